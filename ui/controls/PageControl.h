@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QStackedWidget;
+class PageControl;
+class TabRow;
+
+// One page of a PageControl: a Name (its objectName), a Caption shown on its tab, and exactly one
+// child control that fills it. A sheet has no owner; deleting it removes its tab and its child.
+class TabSheet : public QWidget {
+    Q_OBJECT
+public:
+    explicit TabSheet(QWidget* parent = nullptr);
+    ~TabSheet() override;
+
+    QString Name() const { return objectName(); }
+    void setName(const QString& name);
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString& caption);
+
+    // Attaches the sheet as the last page of `control` (nullptr detaches it).
+    void setPageControl(PageControl* control);
+    PageControl* pageControl() const { return m_control; }
+
+    // Makes `control` the sheet's only child, aligned to fill the sheet.
+    void insertControl(QWidget* control);
+    // The sheet's first (and only) child control, or nullptr.
+    QWidget* firstControl() const;
+
+private:
+    QString m_caption;
+    QPointer<PageControl> m_control;
+};
+
+// A tab control whose tab row wraps onto further rows when the tabs do not fit on one, over a
+// page area that shows the active sheet.
+class PageControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageControl(QWidget* parent = nullptr);
+    ~PageControl() override;
+
+    int PageCount() const { return int(m_pages.size()); }
+    TabSheet* Pages(int index) const { return m_pages.value(index); }
+    int indexOf(const TabSheet* sheet) const;
+
+    TabSheet* ActivePage() const { return m_active; }
+    void setActivePage(TabSheet* sheet);
+
+    // The tab row and where each tab sits on it (tab row coordinates); for hit tests and tests.
+    QWidget* tabRow() const;
+    QRect tabRect(int index) const;
+    int rowCount() const;
+
+signals:
+    // A mouse press on the tab row (never on the page area). A double-click arrives as a first
+    // press with doubleClick false, then a second press with doubleClick true. A left press on a
+    // tab makes that tab active before this is emitted.
+    void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, bool doubleClick,
+                   QPoint pos);
+    void activePageChanged(TabSheet* sheet);
+    // Emitted after the page list changed (attach, detach, caption); the tab row relayouts.
+    void pagesChanged();
+
+private:
+    friend class TabSheet;
+    void attach(TabSheet* sheet);
+    void detach(TabSheet* sheet); // activates the page that followed, wrapping to the first
+
+    QList<TabSheet*> m_pages;
+    TabSheet* m_active = nullptr;
+    TabRow* m_tabRow = nullptr;
+    QStackedWidget* m_stack = nullptr;
+};
