@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QApplication>
+#include <functional>
+#include <utility>
+
+// The application object and its default error handling. Every handler runs through guard():
+// an exception leaving it is reported in one modal error box and the program carries on, so no
+// exception ever crosses Qt's event dispatch.
+class Application : public QApplication {
+    Q_OBJECT
+public:
+    Application(int& argc, char** argv);
+
+    // Receives the box caption and text; the default shows a modal QMessageBox::critical.
+    using ExceptionReporter = std::function<void(const QString& caption, const QString& text)>;
+    static void setExceptionReporter(ExceptionReporter reporter);
+    static void resetExceptionReporter();
+
+    // Reports `message` as the default error handling does.
+    static void showException(const QString& message);
+    // The box text: the message, with a full stop appended when its last character is above
+    // '.' in code order.
+    static QString errorBoxText(const QString& message);
+    // The box caption: the program file's base name.
+    static QString errorBoxCaption();
+
+    // Runs `handler`; an exception leaving it is reported. Returns whether it completed.
+    static bool guard(const std::function<void()>& handler) noexcept;
+
+    // Wraps a callable so that every call runs through guard(); for connect() and callbacks.
+    template <class F> static auto guarded(F f) {
+        return [f = std::move(f)](auto&&... args) {
+            guard([&] { f(std::forward<decltype(args)>(args)...); });
+        };
+    }
+};

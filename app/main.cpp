@@ -1,0 +1,30 @@
+#include "app/Application.h"
+#include "browser/BrowserProfile.h"
+#include "browser/WebBrowser.h"
+#include "ui/Unit1.h"
+
+#include <QFont>
+#include <QWebEngineProfile>
+#include <memory>
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    // The form's font is a Windows face; fall back on faces that carry Latin and CJK glyphs.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Microsoft Sans Serif"),
+                                QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
+    app.setWindowIcon(QIcon(QStringLiteral(":/res/mainicon.png")));
+
+    std::unique_ptr<QWebEngineProfile> profile(createShellProfile());
+    QWebEngineProfile* shared = profile.get();
+    auto form = std::make_unique<TForm1>(
+        FormServices{[shared] { return new WebBrowser(shared); }, ServerSettings()});
+    form->showMaximized();
+    const int status = app.exec();
+
+    // Pages go before their profile, and the profile gets a turn of the loop to write cookies.
+    form.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    profile.reset();
+    return status;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+// The handle a browser hands out as its `Application`: what a new window's content loads into.
+using BrowserDispatch = QObject*;
+
+// Command identifiers and flags of QueryStatusWB / ExecWB.
+enum OleCmdId { OLECMDID_PRINTPREVIEW = 7 };
+enum OleCmdF { OLECMDF_SUPPORTED = 1, OLECMDF_ENABLED = 2, OLECMDF_LATCHED = 4 };
+enum OleCmdExecOpt { OLECMDEXECOPT_DODEFAULT = 0 };
+// Commands of OnCommandStateChange.
+enum CommandStateChange { CSC_NAVIGATEFORWARD = 1, CSC_NAVIGATEBACK = 2 };
+
+struct BeforeNavigateArgs {
+    BrowserDispatch pDisp = nullptr; // the page that navigates
+    QString URL;
+    int Flags = 0;
+    QString TargetFrameName;
+    QByteArray PostData;
+    QString Headers;
+};
+
+// One embedded browser, as the form sees it. Every operation checks its outcome: a refusal
+// raises ShellError with a message saying what failed. Events call the handlers assigned to the
+// On... members; a handler's exception is reported by the application's default error handling
+// and the event returns to the engine normally.
+class Browser : public QWidget {
+    Q_OBJECT
+public:
+    using NewWindow2Handler = std::function<void(Browser*, BrowserDispatch& ppDisp, bool& Cancel)>;
+    using CommandStateChangeHandler = std::function<void(Browser*, int Command, bool Enable)>;
+    using BeforeNavigate2Handler =
+        std::function<void(Browser*, BeforeNavigateArgs& args, bool& Cancel)>;
+    using NotifyHandler = std::function<void(Browser*)>;
+
+    explicit Browser(QWidget* parent = nullptr) : QWidget(parent) {}
+
+    // Starts loading `url`.
+    virtual void Navigate(const QString& url) = 0;
+    // Loads `url` as an HTTP POST of `postData` with `headers` ("Name: value" lines), in this
+    // browser's own page.
+    virtual void Navigate2(const QString& url, int flags, const QString& targetFrameName,
+                           const QByteArray& postData, const QString& headers) = 0;
+    virtual void GoBack() = 0;
+    virtual void GoForward() = 0;
+    // OLECMDF_* flags of the command.
+    virtual int QueryStatusWB(int cmdId) = 0;
+    virtual void ExecWB(int cmdId, int cmdExecOpt,
+                        const std::optional<QVariant>& pvaIn = std::nullopt,
+                        std::optional<QVariant>* pvaOut = nullptr) = 0;
+    // True while a navigation or download is in progress.
+    virtual bool Busy() const = 0;
+    virtual BrowserDispatch Application() const = 0;
+
+    NewWindow2Handler OnNewWindow2;
+    CommandStateChangeHandler OnCommandStateChange;
+    BeforeNavigate2Handler OnBeforeNavigate2;
+    NotifyHandler OnDownloadBegin;
+    NotifyHandler OnDownloadComplete;
+
+protected:
+    // For implementations: raise an event through the application's guard.
+    void raiseNewWindow2(BrowserDispatch& ppDisp, bool& cancel);
+    void raiseCommandStateChange(int command, bool enable);
+    void raiseBeforeNavigate2(BeforeNavigateArgs& args, bool& cancel);
+    void raiseDownloadBegin();
+    void raiseDownloadComplete();
+};

@@ -1,0 +1,15 @@
+#include "browser/BrowserProfile.h"
+
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+
+QWebEngineProfile* createShellProfile(QObject* parent) {
+    // A named profile is disk-based; the default one would be off the record.
+    auto* profile = new QWebEngineProfile(QStringLiteral("tiku-shell"), parent);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    QWebEngineSettings* settings = profile->settings();
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+    settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
+    return profile;
+}

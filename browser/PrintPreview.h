@@ -1,0 +1,6 @@
+#pragma once
+
+class QWebEngineView;
+
+// Opens a modal print-preview dialog of the view's page; printing from it prints the page.
+void showPrintPreview(QWebEngineView* view);

@@ -1,0 +1,162 @@
+#include "browser/WebBrowser.h"
+
+#include "app/Application.h"
+#include "app/ShellError.h"
+#include "browser/HttpHeaders.h"
+#include "browser/PrintPreview.h"
+#include "browser/ShellPage.h"
+
+#include <QAction>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEngineHttpRequest>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace {
+
+QUrl checkedUrl(const char* operation, const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.isRelative())
+        throw ShellError(QStringLiteral("%1 failed: '%2' is not a valid address")
+                             .arg(QLatin1String(operation), text));
+    return url;
+}
+
+} // namespace
+
+WebBrowser::WebBrowser(QWebEngineProfile* profile, QWidget* parent) : Browser(parent) {
+    m_view = new QWebEngineView(this);
+    // The page must exist before anything asks the view for one, or the view would make a page
+    // of the off-the-record default profile.
+    m_page = new ShellPage(profile, m_view);
+    m_view->setPage(m_page);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    setFocusProxy(m_view);
+    connectPage();
+}
+
+WebBrowser::~WebBrowser() {
+    // The page may still signal while it goes; no handler may run for a browser being deleted.
+    OnNewWindow2 = nullptr;
+    OnCommandStateChange = nullptr;
+    OnBeforeNavigate2 = nullptr;
+    OnDownloadBegin = nullptr;
+    OnDownloadComplete = nullptr;
+    m_page->setNavigationFilter(nullptr);
+    m_page->disconnect(this);
+}
+
+void WebBrowser::connectPage() {
+    m_page->setNavigationFilter(
+        [this](const QUrl& url, QWebEnginePage::NavigationType, bool isMainFrame) {
+            return onNavigationRequest(url, isMainFrame);
+        });
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
+        m_busy = true;
+        raiseDownloadBegin();
+    });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        m_busy = false;
+        m_hasDocument = m_hasDocument || ok;
+        QPointer<WebBrowser> self(this);
+        raiseDownloadComplete();
+        if (self)
+            reportCommandStates();
+    });
+    connect(m_page, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest& request) { onNewWindowRequested(request); });
+    connect(m_page->action(QWebEnginePage::Back), &QAction::changed, this, [this] {
+        raiseCommandStateChange(CSC_NAVIGATEBACK,
+                                m_page->action(QWebEnginePage::Back)->isEnabled());
+    });
+    connect(m_page->action(QWebEnginePage::Forward), &QAction::changed, this, [this] {
+        raiseCommandStateChange(CSC_NAVIGATEFORWARD,
+                                m_page->action(QWebEnginePage::Forward)->isEnabled());
+    });
+}
+
+// Reported after every load too, not only when the engine's actions change, so a fresh pop-up
+// also tells where it can go, as the most recent notification decides the toolbar's state.
+void WebBrowser::reportCommandStates() {
+    QPointer<WebBrowser> self(this);
+    raiseCommandStateChange(CSC_NAVIGATEBACK, m_page->history()->canGoBack());
+    if (self)
+        raiseCommandStateChange(CSC_NAVIGATEFORWARD, m_page->history()->canGoForward());
+}
+
+bool WebBrowser::onNavigationRequest(const QUrl& url, bool isMainFrame) {
+    BeforeNavigateArgs args;
+    args.pDisp = m_page;
+    args.URL = url.toString();
+    args.TargetFrameName = isMainFrame ? QString() : QStringLiteral("_frame");
+    bool cancel = false;
+    raiseBeforeNavigate2(args, cancel);
+    return !cancel;
+}
+
+// The request only lives during the signal: it is opened in the handed-back page right here.
+void WebBrowser::onNewWindowRequested(QWebEngineNewWindowRequest& request) {
+    BrowserDispatch target = nullptr;
+    bool cancel = false;
+    const QPointer<QWebEngineProfile> profile = m_page->profile();
+    raiseNewWindow2(target, cancel);
+    if (cancel || !target)
+        return;
+    auto* page = qobject_cast<QWebEnginePage*>(target);
+    if (!page)
+        return;
+    if (page->profile() != profile) {
+        Application::showException(
+            QStringLiteral("The new window was not opened: its page belongs to another profile"));
+        return;
+    }
+    request.openIn(page);
+}
+
+void WebBrowser::Navigate(const QString& url) {
+    m_page->load(checkedUrl("Navigate", url));
+}
+
+void WebBrowser::Navigate2(const QString& url, int /*flags*/, const QString& /*targetFrameName*/,
+                           const QByteArray& postData, const QString& headers) {
+    QWebEngineHttpRequest request(checkedUrl("Navigate2", url), QWebEngineHttpRequest::Post);
+    for (const auto& [name, value] : parseHeaderLines(headers))
+        request.setHeader(name, value);
+    request.setPostData(postData);
+    m_page->load(request);
+}
+
+void WebBrowser::GoBack() {
+    if (!m_page->history()->canGoBack())
+        throw ShellError(QStringLiteral("Cannot go back: there is no earlier page in this tab"));
+    m_page->history()->back();
+}
+
+void WebBrowser::GoForward() {
+    if (!m_page->history()->canGoForward())
+        throw ShellError(QStringLiteral("Cannot go forward: there is no later page in this tab"));
+    m_page->history()->forward();
+}
+
+int WebBrowser::QueryStatusWB(int cmdId) {
+    if (cmdId != OLECMDID_PRINTPREVIEW)
+        throw ShellError(
+            QStringLiteral("QueryStatusWB failed: command %1 is not supported").arg(cmdId));
+    return OLECMDF_SUPPORTED | (m_hasDocument ? OLECMDF_ENABLED : 0);
+}
+
+void WebBrowser::ExecWB(int cmdId, int /*cmdExecOpt*/, const std::optional<QVariant>& /*pvaIn*/,
+                        std::optional<QVariant>* /*pvaOut*/) {
+    if (!(QueryStatusWB(cmdId) & OLECMDF_ENABLED))
+        throw ShellError(QStringLiteral("Print preview is not available: no page is loaded"));
+    showPrintPreview(m_view);
+}
+
+BrowserDispatch WebBrowser::Application() const {
+    return m_page;
+}

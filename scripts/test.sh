@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Sets up a fresh Debian 12 machine, builds everything and runs the whole test suite headless.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+scripts/build.sh
+
+export QT_QPA_PLATFORM=offscreen
+# The engine's sandbox cannot run as root; it stays on for everyone else.
+if [ "$(id -u)" -eq 0 ]; then
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
+jobs=$(nproc)
+[ "$jobs" -gt 4 ] && jobs=4
+ctest --test-dir build --output-on-failure -j "$jobs" "$@"

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "app/ShellError.h"
+#include "browser/Browser.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+// A browser that records what it is asked to do, refuses any operation on demand and raises its
+// events when told: the cases the real engine cannot produce on cue.
+class FakeBrowser : public Browser {
+public:
+    struct Call {
+        QString operation;
+        QString url;
+        int flags = 0;
+        QString targetFrameName;
+        QByteArray postData;
+        QString headers;
+        int command = 0;
+        int option = 0;
+    };
+
+    FakeBrowser() { live().append(this); }
+    ~FakeBrowser() override { live().removeAll(this); }
+
+    // Every fake browser not yet deleted, in creation order.
+    static QList<FakeBrowser*>& live() {
+        static QList<FakeBrowser*> browsers;
+        return browsers;
+    }
+
+    QList<Call> calls;
+    QSet<QString> refused; // operation names that fail
+    int status = 0;        // what QueryStatusWB answers
+    bool busy = false;
+
+    void Navigate(const QString& url) override { record({QStringLiteral("Navigate"), url}); }
+    void Navigate2(const QString& url, int flags, const QString& targetFrameName,
+                   const QByteArray& postData, const QString& headers) override {
+        record({QStringLiteral("Navigate2"), url, flags, targetFrameName, postData, headers});
+    }
+    void GoBack() override { record({QStringLiteral("GoBack")}); }
+    void GoForward() override { record({QStringLiteral("GoForward")}); }
+    int QueryStatusWB(int cmdId) override {
+        Call call{QStringLiteral("QueryStatusWB")};
+        call.command = cmdId;
+        record(call);
+        return status;
+    }
+    void ExecWB(int cmdId, int cmdExecOpt, const std::optional<QVariant>& pvaIn,
+                std::optional<QVariant>* pvaOut) override {
+        Call call{QStringLiteral("ExecWB")};
+        call.command = cmdId;
+        call.option = cmdExecOpt;
+        execHadInput = pvaIn.has_value();
+        execHadOutput = pvaOut && pvaOut->has_value();
+        record(call);
+    }
+    bool Busy() const override { return busy; }
+    BrowserDispatch Application() const override { return const_cast<QObject*>(&m_dispatch); }
+
+    QStringList operations() const {
+        QStringList names;
+        for (const Call& call : calls)
+            names << call.operation;
+        return names;
+    }
+
+    // Raising events as the engine would; each returns what the handler left.
+    BrowserDispatch newWindow(bool* cancel = nullptr) {
+        BrowserDispatch ppDisp = nullptr;
+        bool c = false;
+        raiseNewWindow2(ppDisp, c);
+        if (cancel)
+            *cancel = c;
+        return ppDisp;
+    }
+    void commandStateChange(int command, bool enable) { raiseCommandStateChange(command, enable); }
+    bool beforeNavigate(const QString& url) {
+        BeforeNavigateArgs args;
+        args.pDisp = Application();
+        args.URL = url;
+        bool cancel = false;
+        raiseBeforeNavigate2(args, cancel);
+        return cancel;
+    }
+    void downloadBegin() { raiseDownloadBegin(); }
+    void downloadComplete() { raiseDownloadComplete(); }
+
+    bool execHadInput = false;
+    bool execHadOutput = false;
+
+private:
+    void record(const Call& call) {
+        calls.append(call);
+        if (refused.contains(call.operation))
+            throw ShellError(call.operation + QStringLiteral(" was refused by the browser"));
+    }
+
+    QObject m_dispatch;
+};

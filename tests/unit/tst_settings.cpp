@@ -1,0 +1,82 @@
+#include "app/ShellError.h"
+#include "config/ServerSettings.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void plainHosts_data();
+    void plainHosts();
+    void readsBothHostsWithDefaults();
+    void refusesAValueThatIsNotAHost();
+};
+
+void TestSettings::plainHosts_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("name") << "localhost" << true;
+    QTest::newRow("dotted name with port") << "tiku.school-1.edu.cn:8080" << true;
+    QTest::newRow("ipv4") << "127.0.0.1" << true;
+    QTest::newRow("ipv4 with port") << "192.0.2.7:81" << true;
+    QTest::newRow("ipv6 in brackets") << "[::1]:8080" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("path") << "host/evil" << false;
+    QTest::newRow("query") << "host?x=1" << false;
+    QTest::newRow("fragment") << "host#x" << false;
+    QTest::newRow("user info") << "me@host" << false;
+    QTest::newRow("scheme") << "http://host" << false;
+    QTest::newRow("port zero") << "host:0" << false;
+    QTest::newRow("port too large") << "host:65536" << false;
+    QTest::newRow("empty port") << "host:" << false;
+    QTest::newRow("leading hyphen") << "-host" << false;
+    QTest::newRow("bare ipv6") << "::1" << false;
+    QTest::newRow("bad ipv6") << "[12345::g]" << false;
+    QTest::newRow("space") << "my host" << false;
+    QTest::newRow("line break") << "host\r\nX: y" << false;
+}
+
+void TestSettings::plainHosts() {
+    QFETCH(QString, value);
+    QFETCH(bool, plain);
+    QCOMPARE(ServerSettings::isPlainHost(value), plain);
+}
+
+void TestSettings::readsBothHostsWithDefaults() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tiku-shell.conf"));
+    QCOMPARE(ServerSettings(path).startHost(), QStringLiteral("localhost")); // no file at all
+    {
+        QSettings s(path, QSettings::IniFormat);
+        s.setValue(QStringLiteral("server/start_host"), QStringLiteral("qb.test:8080"));
+    }
+    const ServerSettings settings(path);
+    QCOMPARE(settings.startHost(), QStringLiteral("qb.test:8080"));
+    QCOMPARE(settings.scanHost(), QStringLiteral("localhost"));
+}
+
+void TestSettings::refusesAValueThatIsNotAHost() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tiku-shell.conf"));
+    {
+        QSettings s(path, QSettings::IniFormat);
+        s.setValue(QStringLiteral("server/scan_host"), QStringLiteral("scan.test/../admin"));
+    }
+    const ServerSettings settings(path);
+    QCOMPARE(settings.startHost(), QStringLiteral("localhost"));
+    try {
+        settings.scanHost();
+        QFAIL("an invalid host was accepted");
+    } catch (const ShellError& e) {
+        QVERIFY2(e.message().contains(QStringLiteral("scan_host")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("scan.test/../admin")),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(path), qPrintable(e.message()));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "browser/Browser.h"
+#include "ui/FormServices.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
+class TabSheet;
+
+// The main window: toolbar, tab control and status bar. All of the shell's behaviour is in its
+// handlers; the controls keep their design names.
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window from its form definition, then runs FormCreate.
+    explicit TForm1(FormServices services, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    const Ui::TForm1& controls() const { return *ui; }
+    Browser* mainBrowser() const { return webbrowser1; }
+    TabSheet* mainSheet() const { return newtabsheet; }
+    int popupCount() const { return sheeti; }
+
+    // Replaces the main tab by a fresh one at the end of the tab row and loads `addr` into it.
+    void createselfweb(const QString& addr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+
+    void WebBrowser1NewWindow2(Browser* Sender, BrowserDispatch& ppDisp, bool& Cancel);
+    void PageControl1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
+                               bool DoubleClick, int X, int Y);
+
+    void setUpStatusPanels();
+    void connectHandlers();
+    void wireBrowserEvents(Browser* browser);
+
+    std::unique_ptr<Ui::TForm1> ui;
+    FormServices services;
+
+    QPointer<Browser> webbrowser1;
+    QPointer<TabSheet> newtabsheet;
+    qint32 sheeti = 0;
+};
+
+// The running main window (there is one for the life of the program), or nullptr.
+extern TForm1* Form1;
