@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <concepts>
 #include <functional>
 #include <utility>
 
@@ -29,9 +30,11 @@ public:
     static bool guard(const std::function<void()>& handler) noexcept;
 
     // Wraps a callable so that every call runs through guard(); for connect() and callbacks.
+    // Constrained, so that connect() can find how many of a signal's arguments it takes.
     template <class F> static auto guarded(F f) {
-        return [f = std::move(f)](auto&&... args) {
-            guard([&] { f(std::forward<decltype(args)>(args)...); });
+        return [f = std::move(f)]<class... Args>(
+            Args && ... args) requires std::invocable<const F&, Args...> {
+            guard([&] { f(std::forward<Args>(args)...); });
         };
     }
 };

@@ -1,13 +1,17 @@
 #include "app/Application.h"
 #include "browser/BrowserProfile.h"
 #include "browser/WebBrowser.h"
+#include "config/PresetPassword.h"
 #include "ui/Unit1.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QWebEngineProfile>
 #include <memory>
 
 int main(int argc, char** argv) {
+    // Qt WebEngine shares its GL contexts with the widgets; set before the application exists.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     Application app(argc, argv);
     // The form's font is a Windows face; fall back on faces that carry Latin and CJK glyphs.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
@@ -17,8 +21,8 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<QWebEngineProfile> profile(createShellProfile());
     QWebEngineProfile* shared = profile.get();
-    auto form = std::make_unique<TForm1>(
-        FormServices{[shared] { return new WebBrowser(shared); }, ServerSettings()});
+    auto form = std::make_unique<TForm1>(FormServices{[shared] { return new WebBrowser(shared); },
+                                                      ServerSettings(), PresetPassword::read});
     form->showMaximized();
     const int status = app.exec();
 

@@ -37,6 +37,8 @@ WebBrowser::WebBrowser(QWebEngineProfile* profile, QWidget* parent) : Browser(pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     setFocusProxy(m_view);
+    // The shell's own menu replaces the engine's, for the keyboard's menu key as well.
+    m_view->setContextMenuPolicy(Qt::PreventContextMenu);
     connectPage();
 }
 

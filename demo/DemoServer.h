@@ -10,12 +10,13 @@
 
 // One request as the demo server received it.
 struct RecordedRequest {
-    QByteArray method;                             // "GET", "POST", ...
-    QString path;                                  // decoded path, e.g. "/quillnet/"
-    QString query;                                 // the raw query without '?', "" when none
-    QList<QPair<QByteArray, QByteArray>> headers;  // as received
+    QByteArray method;                            // "GET", "POST", ...
+    QString path;                                 // decoded path, e.g. "/quillnet/"
+    QString query;                                // the raw query without '?', "" when none
+                                                  // (QUrl normalizes it: %41 -> A, { -> %7B)
+    QList<QPair<QByteArray, QByteArray>> headers; // as received
     QByteArray body;
-    quint16 localPort = 0;                         // the port it arrived on
+    quint16 localPort = 0; // the port it arrived on
 
     // The first header of that name (case-insensitive), or an empty array.
     QByteArray header(const QByteArray& name) const;
@@ -42,6 +43,8 @@ public:
 
 signals:
     void requestReceived(const RecordedRequest& request);
+    // After the answer to `request` was written, with its HTTP status (for logging).
+    void requestAnswered(const RecordedRequest& request, int status);
 
 private:
     struct Impl;

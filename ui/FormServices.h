@@ -2,13 +2,20 @@
 
 #include "config/ServerSettings.h"
 
+#include <QString>
 #include <functional>
 
 class Browser;
+class QObject;
 
-// What the main window is given from outside: how to make a browser, and the settings. Tests
-// hand it a fake browser and settings of their own.
+// What the main window is given from outside: how to make a browser, the settings, and where
+// the preset login password comes from. Tests hand it fakes of their own.
 struct FormServices {
+    using PasswordDelivery = std::function<void(const QString& password, const QString& why)>;
+
     std::function<Browser*()> createBrowser;
     ServerSettings serverSettings;
+    // Reads the preset password without blocking and delivers it while `context` lives; empty
+    // means none is configured (`why` says what was missing).
+    std::function<void(QObject* context, PasswordDelivery deliver)> readPresetPassword;
 };

@@ -1,11 +1,20 @@
 #include "ui/Unit1.h"
 
 #include "app/Application.h"
+#include "printing/PageSetupWriter.h"
 #include "ui/controls/PageControl.h"
 #include "ui/controls/StatusBar.h"
 #include "ui_Unit1.h"
 
+#include "app/ShellError.h"
+#include "ui/AdminLoginForm.h"
+#include "ui/ApplicationEvents.h"
+
 #include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTextStream>
 
 TForm1* Form1 = nullptr;
 
@@ -13,6 +22,9 @@ namespace {
 
 const QString kMainTabName = QStringLiteral("jasfirst");
 const QString kWelcome = QStringLiteral("欢迎使用启衡题库网络集成系统");
+const QString kSearching = QStringLiteral("  正在搜索... ");
+const QString kOpening = QStringLiteral("  正在打开...");
+const QString kDone = QStringLiteral("  完毕");
 
 } // namespace
 
@@ -33,7 +45,9 @@ TForm1::TForm1(FormServices services_, QWidget* parent)
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
     setUpStatusPanels();
+    setUpRightPopupMenu();
     connectHandlers();
+    loadPresetPassword();
     Form1 = this;
     // An error here is reported and skips the rest of FormCreate; the window is still made.
     Application::guard([this] { FormCreate(); });
@@ -52,7 +66,48 @@ void TForm1::setUpStatusPanels() {
     bar->addPanel(kWelcome, 100, Qt::AlignHCenter);
 }
 
+void TForm1::setUpRightPopupMenu() {
+    rightPopupMenu = new QMenu(this);
+    rightPopupMenu->setObjectName(QStringLiteral("rightPopupMenu"));
+    const auto addItem = [this](const char* name, const QString& caption) {
+        QAction* item = rightPopupMenu->addAction(caption);
+        item->setObjectName(QLatin1String(name));
+        item->setEnabled(false);
+        return item;
+    };
+    N3 = addItem("N3", QStringLiteral("前进"));
+    N2 = addItem("N2", QStringLiteral("后退"));
+    N1 = addItem("N1", QStringLiteral("打印预览"));
+    ApplicationEvents1 = new ApplicationEvents(this);
+    ApplicationEvents1->OnMessage = [this](QObject* receiver, QEvent* msg, bool& handled) {
+        ApplicationEvents1Message(receiver, msg, handled);
+    };
+}
+
+void TForm1::loadPresetPassword() {
+    if (!services.readPresetPassword)
+        return;
+    services.readPresetPassword(this, [this](const QString& password, const QString& why) {
+        ui->pwd->setText(password);
+        if (password.isEmpty())
+            QTextStream(stderr) << "tiku-shell: no preset login password is configured (" << why
+                                << "); the login sends an empty password\n";
+    });
+}
+
 void TForm1::connectHandlers() {
+    ui->testtiaoma->installEventFilter(this);
+    connect(ui->Button1, &QPushButton::clicked, this,
+            Application::guarded([this] { Button1Click(); }));
+    connect(ui->btn_back, &QToolButton::clicked, this,
+            Application::guarded([this] { btn_backClick(); }));
+    connect(ui->btn_prov, &QToolButton::clicked, this,
+            Application::guarded([this] { btn_provClick(); }));
+    connect(ui->SpeedButton1, &QToolButton::clicked, this,
+            Application::guarded([this] { SpeedButton1Click(); }));
+    connect(N2, &QAction::triggered, this, Application::guarded([this] { N2Click(); }));
+    connect(N3, &QAction::triggered, this, Application::guarded([this] { N3Click(); }));
+    connect(N1, &QAction::triggered, this, Application::guarded([this] { N1Click(); }));
     connect(ui->PageControl1, &PageControl::mouseDown, this,
             Application::guarded([this](Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                                         bool doubleClick, QPoint pos) {
@@ -64,6 +119,26 @@ void TForm1::wireBrowserEvents(Browser* browser) {
     browser->OnNewWindow2 = [this](Browser* sender, BrowserDispatch& ppDisp, bool& cancel) {
         WebBrowser1NewWindow2(sender, ppDisp, cancel);
     };
+    browser->OnCommandStateChange = [this](Browser* sender, int command, bool enable) {
+        WebBrowser1CommandStateChange(sender, command, enable);
+    };
+    browser->OnBeforeNavigate2 = [this](Browser* sender, BeforeNavigateArgs& args, bool& cancel) {
+        WebBrowser1BeforeNavigate2(sender, args, cancel);
+    };
+    browser->OnDownloadBegin = [this](Browser* sender) { WebBrowser1DownloadBegin(sender); };
+    browser->OnDownloadComplete = [this](Browser* sender) { WebBrowser1DownloadComplete(sender); };
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->testtiaoma && event->type() == QEvent::KeyPress) {
+        auto* press = static_cast<QKeyEvent*>(event);
+        // Both Enter keys are a carriage return, whatever text the platform attaches.
+        const bool enter = press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter;
+        const QString text = press->text();
+        QChar key = enter ? QChar(13) : (text.isEmpty() ? QChar() : text.front());
+        Application::guard([&] { testtiaomaKeyPress(key); });
+    }
+    return QWidget::eventFilter(watched, event); // the key goes on to the field unchanged
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -80,6 +155,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormCreate() {
+    // Pages printed while the window is open carry no header or footer.
+    PageSetupWriter(QStringLiteral("header"), QString());
+    PageSetupWriter(QStringLiteral("footer"), QString());
     createselfweb(QStringLiteral("http://") + services.serverSettings.startHost() +
                   QStringLiteral("/quillnet/"));
     // Sized once, at the designed size; after maximising the last panel takes the rest.
@@ -90,7 +168,10 @@ void TForm1::FormCreate() {
 
 void TForm1::FormShow() {}
 
-void TForm1::FormClose() {}
+void TForm1::FormClose() {
+    PageSetupWriter(QStringLiteral("header"), QStringLiteral("&w&b页码，&p/&P"));
+    PageSetupWriter(QStringLiteral("footer"), QStringLiteral("&u&b&d"));
+}
 
 void TForm1::createselfweb(const QString& addr) {
     delete webbrowser1;
@@ -126,4 +207,98 @@ void TForm1::PageControl1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers
     TabSheet* active = ui->PageControl1->ActivePage();
     if (Button == Qt::LeftButton && DoubleClick && active && active->Name() != kMainTabName)
         delete active;
+}
+
+Browser* TForm1::activeBrowser() const {
+    TabSheet* page = ui->PageControl1->ActivePage();
+    auto* browser = page ? qobject_cast<Browser*>(page->firstControl()) : nullptr;
+    if (!browser)
+        throw ShellError(QStringLiteral("There is no page in view to act on"));
+    return browser;
+}
+
+void TForm1::btn_backClick() {
+    activeBrowser()->GoBack();
+}
+
+void TForm1::N2Click() {
+    activeBrowser()->GoBack();
+}
+
+void TForm1::btn_provClick() {
+    activeBrowser()->GoForward();
+}
+
+void TForm1::N3Click() {
+    activeBrowser()->GoForward();
+}
+
+void TForm1::SpeedButton1Click() {
+    printPreviewOf(activeBrowser());
+}
+
+void TForm1::N1Click() {
+    printPreviewOf(activeBrowser());
+}
+
+void TForm1::printPreviewOf(Browser* browser) {
+    // Only a command that is supported and enabled, and nothing more, is run.
+    if (browser->QueryStatusWB(OLECMDID_PRINTPREVIEW) == (OLECMDF_SUPPORTED | OLECMDF_ENABLED))
+        browser->ExecWB(OLECMDID_PRINTPREVIEW, OLECMDEXECOPT_DODEFAULT);
+}
+
+void TForm1::WebBrowser1CommandStateChange(Browser*, int Command, bool Enable) {
+    switch (Command) {
+    case CSC_NAVIGATEFORWARD:
+        N3->setEnabled(Enable);
+        ui->btn_prov->setEnabled(Enable);
+        break;
+    case CSC_NAVIGATEBACK:
+        ui->btn_back->setEnabled(Enable);
+        N2->setEnabled(Enable);
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::WebBrowser1BeforeNavigate2(Browser*, BeforeNavigateArgs&, bool&) {
+    ui->StatusBar1->setPanelText(0, kSearching);
+}
+
+void TForm1::WebBrowser1DownloadBegin(Browser*) {
+    ui->StatusBar1->setPanelText(0, kOpening);
+}
+
+void TForm1::WebBrowser1DownloadComplete(Browser*) {
+    // Done only when the main tab has finished, whichever tab reported.
+    if (!webbrowser1 || !webbrowser1->Busy())
+        ui->StatusBar1->setPanelText(0, kDone);
+}
+
+void TForm1::ApplicationEvents1Message(QObject*, QEvent* Msg, bool& Handled) {
+    if (Msg->type() != QEvent::MouseButtonPress)
+        return;
+    auto* press = static_cast<QMouseEvent*>(Msg);
+    // While a popup (this menu among them) or a modal box is open, presses belong to it.
+    if (press->button() != Qt::RightButton || QApplication::activePopupWidget() ||
+        QApplication::activeModalWidget())
+        return;
+    // The press's own screen position: not every windowing system reports the cursor's.
+    rightPopupMenu->popup(press->globalPosition().toPoint());
+    Handled = true;
+}
+
+void TForm1::testtiaomaKeyPress(QChar& Key) {
+    if (Key != QChar(13))
+        return;
+    createselfweb(QStringLiteral("http://") + services.serverSettings.scanHost());
+    ui->testtiaoma->setText(QString());
+}
+
+void TForm1::Button1Click() {
+    const QByteArray body = adminLoginBody(ui->usname->text(), ui->pwd->text());
+    if (!webbrowser1)
+        throw ShellError(QStringLiteral("There is no main tab to log in from"));
+    webbrowser1->Navigate2(kAdminLoginUrl, 0, QStringLiteral("NULL"), body, kFormContentType);
 }

@@ -2,6 +2,7 @@
 
 #include "browser/Browser.h"
 #include "ui/FormServices.h"
+#include "ui/controls/PageControl.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,7 +11,10 @@
 namespace Ui {
 class TForm1;
 }
-class TabSheet;
+class ApplicationEvents;
+class QAction;
+class QEvent;
+class QMenu;
 
 // The main window: toolbar, tab control and status bar. All of the shell's behaviour is in its
 // handlers; the controls keep their design names.
@@ -25,11 +29,13 @@ public:
     Browser* mainBrowser() const { return webbrowser1; }
     TabSheet* mainSheet() const { return newtabsheet; }
     int popupCount() const { return sheeti; }
+    QMenu* rightPopup() const { return rightPopupMenu; }
 
     // Replaces the main tab by a fresh one at the end of the tab row and loads `addr` into it.
     void createselfweb(const QString& addr);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -42,12 +48,40 @@ private:
     void PageControl1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift,
                                bool DoubleClick, int X, int Y);
 
+    void btn_backClick();
+    void N2Click();
+    void btn_provClick();
+    void N3Click();
+    void SpeedButton1Click();
+    void N1Click();
+    void WebBrowser1CommandStateChange(Browser* Sender, int Command, bool Enable);
+    void WebBrowser1BeforeNavigate2(Browser* Sender, BeforeNavigateArgs& args, bool& Cancel);
+    void WebBrowser1DownloadBegin(Browser* Sender);
+    void WebBrowser1DownloadComplete(Browser* Sender);
+
+    void ApplicationEvents1Message(QObject* receiver, QEvent* Msg, bool& Handled);
+
+    void testtiaomaKeyPress(QChar& Key);
+    void Button1Click();
+
+    // The browser of the page in view; ShellError when there is none.
+    Browser* activeBrowser() const;
+    void printPreviewOf(Browser* browser);
+
     void setUpStatusPanels();
+    void setUpRightPopupMenu();
+    void loadPresetPassword();
     void connectHandlers();
     void wireBrowserEvents(Browser* browser);
 
     std::unique_ptr<Ui::TForm1> ui;
     FormServices services;
+
+    QMenu* rightPopupMenu = nullptr;
+    QAction* N3 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N1 = nullptr;
+    ApplicationEvents* ApplicationEvents1 = nullptr;
 
     QPointer<Browser> webbrowser1;
     QPointer<TabSheet> newtabsheet;

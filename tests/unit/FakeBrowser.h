@@ -13,6 +13,11 @@
 class FakeBrowser : public Browser {
 public:
     struct Call {
+        Call(QString op, QString u = {}, int f = 0, QString target = {}, QByteArray post = {},
+             QString h = {})
+            : operation(std::move(op)), url(std::move(u)), flags(f),
+              targetFrameName(std::move(target)), postData(std::move(post)), headers(std::move(h)) {
+        }
         QString operation;
         QString url;
         int flags = 0;

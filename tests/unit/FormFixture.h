@@ -4,36 +4,48 @@
 #include "app/Application.h"
 #include "ui/Unit1.h"
 #include "ui/controls/PageControl.h"
+#include "ui_Unit1.h"
 
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 // A main window on fake browsers, with its settings in a temporary file and its error boxes
 // captured instead of shown.
 struct FormFixture {
     explicit FormFixture(const QString& startHost = QStringLiteral("qb.test:8080"),
-                         const QString& scanHost = QStringLiteral("scan.test")) {
+                         const QString& scanHost = QStringLiteral("scan.test"),
+                         const std::function<void()>& beforeCreate = {}) {
+        // The user's own settings are never touched: the per-user store lives here.
+        qputenv("XDG_CONFIG_HOME", dir.filePath(QStringLiteral("config")).toLocal8Bit());
         QSettings settings(settingsPath(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("server/start_host"), startHost);
         settings.setValue(QStringLiteral("server/scan_host"), scanHost);
         settings.sync();
+        if (beforeCreate)
+            beforeCreate();
         Application::setExceptionReporter([this](const QString& caption, const QString& text) {
             errorCaptions << caption;
             errors << text;
         });
-        form = std::make_unique<TForm1>(FormServices{[this]() -> Browser* {
-                                                         if (!browserFailure.isEmpty())
-                                                             throw ShellError(browserFailure);
-                                                         return new FakeBrowser;
-                                                     },
-                                                     ServerSettings(settingsPath())});
+        form = std::make_unique<TForm1>(FormServices{[this] { return makeBrowser(); },
+                                                     ServerSettings(settingsPath()), nullptr});
     }
     ~FormFixture() {
         form.reset();
+        qunsetenv("XDG_CONFIG_HOME");
         Application::resetExceptionReporter();
+    }
+
+    Browser* makeBrowser() {
+        if (!browserFailure.isEmpty())
+            throw ShellError(browserFailure);
+        auto* browser = new FakeBrowser;
+        browser->refused = refusedByNextBrowsers;
+        return browser;
     }
 
     QString settingsPath() const { return dir.filePath(QStringLiteral("tiku-shell.conf")); }
@@ -62,13 +74,18 @@ struct FormFixture {
     void clickTab(int index, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(pages()->tabRow(), button, {}, pages()->tabRect(index).center());
     }
+    // As a person double-clicks: press, release, press, through the window, so the platform
+    // makes the second press a double-click.
     void doubleClickTab(int index, Qt::MouseButton button = Qt::LeftButton) {
-        QTest::mouseDClick(pages()->tabRow(), button, {}, pages()->tabRect(index).center());
+        QWidget* row = pages()->tabRow();
+        const QPoint at = row->mapTo(row->window(), pages()->tabRect(index).center());
+        QTest::mouseDClick(row->window()->windowHandle(), button, {}, at);
     }
 
     QTemporaryDir dir;
     QStringList errors;
     QStringList errorCaptions;
     QString browserFailure;
+    QSet<QString> refusedByNextBrowsers; // what browsers made from now on refuse
     std::unique_ptr<TForm1> form;
 };

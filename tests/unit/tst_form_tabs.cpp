@@ -75,6 +75,7 @@ void TestFormTabs::doubleClickClosesThePopupClicked() {
     QFETCH(QString, active);
     FormFixture f;
     f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
     for (int i = 0; i < popups; ++i)
         f.openPopup();
     QPointer<FakeBrowser> browser = f.browserOf(clicked);
@@ -99,6 +100,7 @@ void TestFormTabs::singleClicksAndOtherButtonsCloseNothing() {
     QFETCH(Qt::MouseButton, button);
     FormFixture f;
     f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
     f.openPopup();
     f.openPopup();
     if (doubleClick)
@@ -114,6 +116,7 @@ void TestFormTabs::singleClicksAndOtherButtonsCloseNothing() {
 void TestFormTabs::namesAreNotReusedAfterClosing() {
     FormFixture f;
     f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
     f.openPopup();
     f.doubleClickTab(1);
     QCOMPARE(f.pageNames(), QStringList{"jasfirst"});
@@ -145,12 +148,8 @@ void TestFormTabs::createselfwebReplacesTheMainTabAtTheEnd() {
 
 void TestFormTabs::captionIsSetOnlyAfterNavigationStarted() {
     FormFixture f;
-    f.browserFailure.clear();
     // The next main browser refuses to navigate: the routine stops before the caption.
-    QObject::connect(f.pages(), &PageControl::pagesChanged, f.pages(), [&] {
-        for (FakeBrowser* b : FakeBrowser::live())
-            b->refused.insert(QStringLiteral("Navigate"));
-    });
+    f.refusedByNextBrowsers = {QStringLiteral("Navigate")};
     Application::guard([&] { f.form->createselfweb(QStringLiteral("http://qb.test/next")); });
     QCOMPARE(f.errors, QStringList{"Navigate was refused by the browser."});
     QCOMPARE(f.pageNames(), QStringList{"jasfirst"});

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QStackedWidget;
+class QStyleOptionTabWidgetFrame;
 class PageControl;
 class TabRow;
 
@@ -25,12 +26,14 @@ public:
     void setPageControl(PageControl* control);
     PageControl* pageControl() const { return m_control; }
 
-    // Makes `control` the sheet's only child, aligned to fill the sheet.
+    // Makes `control` the sheet's only child, aligned to fill the sheet; a control inserted before
+    // is deleted.
     void insertControl(QWidget* control);
     // The sheet's first (and only) child control, or nullptr.
     QWidget* firstControl() const;
 
 private:
+    friend class PageControl;
     QString m_caption;
     QPointer<PageControl> m_control;
 };
@@ -48,12 +51,20 @@ public:
     int indexOf(const TabSheet* sheet) const;
 
     TabSheet* ActivePage() const { return m_active; }
+    // Shows `sheet`; nullptr or a sheet of another control is ignored.
     void setActivePage(TabSheet* sheet);
+    // Activates the next (or previous) page, wrapping around at either end.
+    void selectNextPage(bool forward = true);
 
     // The tab row and where each tab sits on it (tab row coordinates); for hit tests and tests.
     QWidget* tabRow() const;
     QRect tabRect(int index) const;
     int rowCount() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 signals:
     // A mouse press on the tab row (never on the page area). A double-click arrives as a first
@@ -65,10 +76,22 @@ signals:
     // Emitted after the page list changed (attach, detach, caption); the tab row relayouts.
     void pagesChanged();
 
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     friend class TabSheet;
     void attach(TabSheet* sheet);
     void detach(TabSheet* sheet); // activates the page that followed, wrapping to the first
+    void captionChanged(TabSheet* sheet);
+    void activate(TabSheet* sheet); // nullptr when no page is left
+    void pageListChanged();         // relayouts, then emits pagesChanged
+    void layoutChildren();
+    QStyleOptionTabWidgetFrame frameOption(QSize size, int rowHeight) const;
+    QMargins pageMargins(int rowHeight) const; // around the page area, tab row included
 
     QList<TabSheet*> m_pages;
     TabSheet* m_active = nullptr;

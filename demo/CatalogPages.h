@@ -1,0 +1,16 @@
+#pragma once
+
+#include "demo/SiteResponse.h"
+
+struct RecordedRequest;
+
+// Pages built from the paper catalog. Each takes the request for its query and cookies.
+SiteResponse startPage(const RecordedRequest& request);
+SiteResponse paperListPage(const RecordedRequest& request);
+SiteResponse paperPage(const RecordedRequest& request); // ?id=N
+SiteResponse questionListPage(const RecordedRequest& request);
+SiteResponse searchPage(const RecordedRequest& request);   // ?q=TEXT
+SiteResponse previewPopup(const RecordedRequest& request); // ?q=QUESTION_ID
+SiteResponse answerPopup(const RecordedRequest& request);  // ?q=QUESTION_ID
+SiteResponse printPage(const RecordedRequest& request);    // ?id=N, the first paper by default
+SiteResponse scanPage(const RecordedRequest& request);     // ?code=BARCODE

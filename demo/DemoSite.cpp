@@ -1,0 +1,126 @@
+#include "demo/DemoSite.h"
+
+#include "demo/AccountPages.h"
+#include "demo/CatalogPages.h"
+#include "demo/DemoServer.h"
+#include "demo/SitePage.h"
+
+namespace {
+
+enum class Methods { Read, Post, ReadOrPost };
+
+struct Route {
+    const char* path;
+    Methods methods;
+    SiteResponse (*answer)(const RecordedRequest&);
+};
+
+SiteResponse echoText(const RecordedRequest& request) {
+    SiteResponse response = SiteResponse::text(QString());
+    response.body = "Content-Type: " + request.header("Content-Type") + "\n\n" + request.body;
+    return response;
+}
+
+SiteResponse downloadPaper(const RecordedRequest&) {
+    return {200,
+            "application/msword",
+            {{"Content-Disposition", "attachment; filename=\"paper.doc\""}},
+            siteFile(QStringLiteral("download/paper.doc"))};
+}
+
+SiteResponse redirectToStart(const RecordedRequest& request) {
+    QByteArray location = "/quillnet/";
+    if (!request.query.isEmpty())
+        location += '?' + request.query.toUtf8();
+    SiteResponse response = SiteResponse::html(QString(), 301);
+    response.headers.append({"Location", location});
+    return response;
+}
+
+const Route routes[] = {
+    {"/", Methods::Read, scanPage},
+    {"/quillnet", Methods::Read, redirectToStart},
+    {"/quillnet/", Methods::Read, startPage},
+    {"/quillnet/index.html", Methods::Read, startPage},
+    {"/quillnet/papers.html", Methods::Read, paperListPage},
+    {"/quillnet/paper.html", Methods::Read, paperPage},
+    {"/quillnet/questions.html", Methods::Read, questionListPage},
+    {"/quillnet/search.html", Methods::Read, searchPage},
+    {"/quillnet/popup.html", Methods::Read, previewPopup},
+    {"/quillnet/answer.html", Methods::Read, answerPopup},
+    {"/quillnet/print.html", Methods::Read, printPage},
+    {"/quillnet/login.html", Methods::Read, loginPage},
+    {"/quillnet/login", Methods::Post, loginSubmit},
+    {"/quillnet/logout", Methods::Read, logoutPage},
+    {"/quillnet/whoami", Methods::Read, whoamiText},
+    {"/quillnet/session", Methods::Read, sessionText},
+    {"/quillnet/echo", Methods::Post, echoText},
+    {"/quillnet/download/paper.doc", Methods::Read, downloadPaper},
+    {"/upload3/admin/index.php", Methods::ReadOrPost, adminLoginPage},
+};
+
+// Folders of the site served as they are.
+const char* const assetFolders[] = {"css/", "js/", "img/"};
+
+QByteArray assetType(const QString& path) {
+    if (path.endsWith(QLatin1String(".css")))
+        return "text/css; charset=utf-8";
+    if (path.endsWith(QLatin1String(".js")))
+        return "text/javascript; charset=utf-8";
+    if (path.endsWith(QLatin1String(".svg")))
+        return "image/svg+xml";
+    if (path.endsWith(QLatin1String(".png")))
+        return "image/png";
+    return "application/octet-stream";
+}
+
+bool allows(Methods methods, const QByteArray& method) {
+    const bool read = method == "GET" || method == "HEAD";
+    switch (methods) {
+    case Methods::Read:
+        return read;
+    case Methods::Post:
+        return method == "POST";
+    case Methods::ReadOrPost:
+        return read || method == "POST";
+    }
+    return false;
+}
+
+QByteArray allowHeader(Methods methods) {
+    switch (methods) {
+    case Methods::Read:
+        return "GET, HEAD";
+    case Methods::Post:
+        return "POST";
+    case Methods::ReadOrPost:
+        return "GET, HEAD, POST";
+    }
+    return {};
+}
+
+} // namespace
+
+SiteResponse answerSiteRequest(const RecordedRequest& request) {
+    for (const Route& route : routes) {
+        if (request.path != QLatin1String(route.path))
+            continue;
+        if (!allows(route.methods, request.method))
+            return methodNotAllowedPage(request, allowHeader(route.methods));
+        return route.answer(request);
+    }
+
+    const QString sitePrefix = QStringLiteral("/quillnet/");
+    for (const char* folder : assetFolders) {
+        const QString prefix = sitePrefix + QLatin1String(folder);
+        if (!request.path.startsWith(prefix) || request.path.size() == prefix.size())
+            continue;
+        if (!allows(Methods::Read, request.method))
+            return methodNotAllowedPage(request, allowHeader(Methods::Read));
+        const QString file = request.path.mid(sitePrefix.size());
+        const QByteArray content = siteFile(file);
+        if (!content.isNull())
+            return {200, assetType(file), {}, content};
+    }
+    return notFoundPage(request);
+}

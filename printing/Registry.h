@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QSettings;
+
+// The current user's registry, as much of it as the shell writes: open a key (creating it), write
+// string values, close. On Windows this is HKEY_CURRENT_USER itself. Elsewhere the hive is an INI
+// file, $XDG_CONFIG_HOME/tiku-shell/HKEY_CURRENT_USER.ini, one group per key, whose key paths
+// match whatever their letter case, as registry paths do. Every write reaches the store before it
+// returns, atomically, and leaves every other value as it was.
+class Registry {
+public:
+    Registry();
+    ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    // Opens `key` (backslash-separated, relative to the hive); with `canCreate` a missing key is
+    // made on the first write. Returns whether the key can be used.
+    bool OpenKey(const QString& key, bool canCreate);
+    // Stores `value` as a string named `name` in the open key; ShellError
+    // "Failed to set data for '<name>'" when it cannot be stored.
+    void WriteString(const QString& name, const QString& value);
+    QString ReadString(const QString& name) const;
+    void CloseKey();
+
+    // Where the hive lives on this platform (a file path, or the registry root on Windows).
+    static QString hivePath();
+
+private:
+    std::unique_ptr<QSettings> m_store;
+    QString m_group;
+};

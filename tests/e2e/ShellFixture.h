@@ -1,0 +1,134 @@
+#pragma once
+
+#include "app/Application.h"
+#include "app/ShellError.h"
+#include "browser/ShellPage.h"
+#include "browser/WebBrowser.h"
+#include "demo/DemoServer.h"
+#include "ui/Unit1.h"
+#include "ui/controls/PageControl.h"
+#include "ui_Unit1.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+#include <functional>
+#include <memory>
+
+// The real shell window on the real engine, against the demo server on loopback. The profile is
+// the test's: it outlives every window made on it.
+class ShellFixture {
+public:
+    explicit ShellFixture(QWebEngineProfile* profile, DemoServer& server) : m_server(server) {
+        QSettings settings(settingsPath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("server/start_host"), server.hostAndPort());
+        settings.setValue(QStringLiteral("server/scan_host"), server.hostAndPort());
+        settings.sync();
+        Application::setExceptionReporter(
+            [this](const QString&, const QString& text) { errors << text; });
+        form = std::make_unique<TForm1>(
+            FormServices{[profile]() -> Browser* { return new WebBrowser(profile); },
+                         ServerSettings(settingsPath()), nullptr});
+        form->resize(1024, 700);
+        form->show();
+    }
+    ~ShellFixture() {
+        form.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Application::resetExceptionReporter();
+    }
+
+    QString settingsPath() const { return m_dir.filePath(QStringLiteral("tiku-shell.conf")); }
+    PageControl* pages() const { return form->controls().PageControl1; }
+    WebBrowser* browserOf(int page) const {
+        return static_cast<WebBrowser*>(pages()->Pages(page)->firstControl());
+    }
+    WebBrowser* mainBrowser() const { return static_cast<WebBrowser*>(form->mainBrowser()); }
+    QStringList pageNames() const {
+        QStringList names;
+        for (int i = 0; i < pages()->PageCount(); ++i)
+            names << pages()->Pages(i)->Name();
+        return names;
+    }
+
+    // A double-click as a person makes it, through the window: press, release, press.
+    void doubleClickTab(int index) {
+        QWidget* row = pages()->tabRow();
+        const QPoint at = row->mapTo(row->window(), pages()->tabRect(index).center());
+        QTest::mouseDClick(row->window()->windowHandle(), Qt::LeftButton, {}, at);
+    }
+
+    // Waits until the server has received a request matching `pred`; returns it.
+    std::optional<RecordedRequest>
+    waitForRequest(const std::function<bool(const RecordedRequest&)>& pred, int timeoutMs = 20000) {
+        std::optional<RecordedRequest> found;
+        (void)QTest::qWaitFor(
+            [&] {
+                for (const RecordedRequest& r : m_server.requests())
+                    if (pred(r)) {
+                        found = r;
+                        return true;
+                    }
+                return false;
+            },
+            timeoutMs);
+        return found;
+    }
+    std::optional<RecordedRequest> waitForGet(const QString& path) {
+        return waitForRequest(
+            [&](const RecordedRequest& r) { return r.method == "GET" && r.path == path; });
+    }
+
+    // Waits until the browser has a document loaded and is not busy.
+    static bool waitIdle(WebBrowser* browser, int timeoutMs = 20000) {
+        return QTest::qWaitFor(
+            [&] {
+                return browser && !browser->Busy() &&
+                       (browser->QueryStatusWB(OLECMDID_PRINTPREVIEW) & OLECMDF_ENABLED);
+            },
+            timeoutMs);
+    }
+
+    // Runs `action` and waits until the load it starts in `browser` has finished.
+    static bool loadAndWait(WebBrowser* browser, const std::function<void()>& action,
+                            int timeoutMs = 20000) {
+        QSignalSpy finished(browser->page(), &QWebEnginePage::loadFinished);
+        action();
+        return finished.wait(timeoutMs) || !finished.isEmpty();
+    }
+
+    static QVariant runJavaScript(WebBrowser* browser, const QString& script) {
+        QVariant result;
+        bool done = false;
+        browser->page()->runJavaScript(script, [&](const QVariant& v) {
+            result = v;
+            done = true;
+        });
+        (void)QTest::qWaitFor([&] { return done; }, 10000);
+        return result;
+    }
+
+    // A click as a person makes it, in the page, on the element with that id.
+    static void clickElement(WebBrowser* browser, const QString& id) {
+        const QVariant rect = runJavaScript(
+            browser,
+            QStringLiteral("(function(){const r=document.getElementById('%1')"
+                           ".getBoundingClientRect();return [r.x+r.width/2,r.y+r.height/2];})()")
+                .arg(id));
+        const QVariantList xy = rect.toList();
+        QWidget* target = browser->view()->focusProxy();
+        const QPoint at(int(xy.value(0).toDouble()), int(xy.value(1).toDouble()));
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    }
+
+    QStringList errors;
+    std::unique_ptr<TForm1> form;
+
+private:
+    DemoServer& m_server;
+    QTemporaryDir m_dir;
+};

@@ -1,0 +1,192 @@
+// The shell on the real engine against the demo site: start page, pop-up tabs, closing them,
+// a POST through Navigate2, and one profile shared by every tab.
+#include "E2eMain.h"
+#include "ShellFixture.h"
+#include "browser/BrowserProfile.h"
+
+#include <QPointer>
+
+class TestE2eBrowsing : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init() { server.clearRequests(); }
+
+    void startPageOpensInTheMainTab();
+    void newWindowsBecomePopupTabs_data();
+    void newWindowsBecomePopupTabs();
+    void popupOfAPopupBecomesAnotherTab();
+    void doubleClickClosesThePopupAndItsBrowser();
+    void navigate2PostsExactlyTheBytesGiven();
+    void refusalsRaiseErrors();
+    void loginInTheMainTabHoldsInPopups();
+
+private:
+    DemoServer server;
+    std::unique_ptr<QWebEngineProfile> profile;
+};
+
+void TestE2eBrowsing::initTestCase() {
+    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
+    profile.reset(createShellProfile());
+}
+
+void TestE2eBrowsing::cleanupTestCase() {
+    profile.reset();
+}
+
+void TestE2eBrowsing::startPageOpensInTheMainTab() {
+    ShellFixture shell(profile.get(), server);
+    const auto request = shell.waitForGet(QStringLiteral("/quillnet/"));
+    QVERIFY(request);
+    QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
+    QCOMPARE(shell.pageNames(), QStringList{"jasfirst"});
+    QCOMPARE(shell.pages()->ActivePage()->Caption(), QStringLiteral("主界面"));
+    QCOMPARE(shell.mainBrowser()->page()->url().toString(),
+             QStringLiteral("http://%1/quillnet/").arg(server.hostAndPort()));
+    QVERIFY(shell.errors.isEmpty());
+}
+
+void TestE2eBrowsing::newWindowsBecomePopupTabs_data() {
+    QTest::addColumn<QString>("elementId");
+    QTest::addColumn<QString>("servedPath");
+    QTest::newRow("window.open") << "open-popup"
+                                 << "/quillnet/popup.html";
+    QTest::newRow("target=_blank link") << "blank-link"
+                                        << "";
+}
+
+void TestE2eBrowsing::newWindowsBecomePopupTabs() {
+    QFETCH(QString, elementId);
+    QFETCH(QString, servedPath);
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
+    const QString href =
+        ShellFixture::runJavaScript(
+            shell.mainBrowser(),
+            QStringLiteral("document.getElementById('%1').href || ''").arg(elementId))
+            .toString();
+    const QString expectedPath = servedPath.isEmpty() ? QUrl(href).path() : servedPath;
+    QVERIFY2(!expectedPath.isEmpty(), "the start page lacks the element");
+    server.clearRequests();
+
+    ShellFixture::clickElement(shell.mainBrowser(), elementId);
+    QTRY_COMPARE_WITH_TIMEOUT(shell.pages()->PageCount(), 2, 20000);
+    QCOMPARE(shell.pageNames(), (QStringList{"jasfirst", "jasfirst1"}));
+    QCOMPARE(shell.pages()->ActivePage()->Name(), QStringLiteral("jasfirst1"));
+    QVERIFY(shell.waitForGet(expectedPath));
+    WebBrowser* popup = shell.browserOf(1);
+    QVERIFY(ShellFixture::waitIdle(popup));
+    QCOMPARE(popup->page()->url().path(), expectedPath);
+    QCOMPARE(popup->page()->profile(), profile.get());
+    QVERIFY(shell.errors.isEmpty());
+}
+
+void TestE2eBrowsing::popupOfAPopupBecomesAnotherTab() {
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
+    ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("open-popup"));
+    QTRY_COMPARE_WITH_TIMEOUT(shell.pages()->PageCount(), 2, 20000);
+    QVERIFY(ShellFixture::waitIdle(shell.browserOf(1)));
+    server.clearRequests();
+    ShellFixture::clickElement(shell.browserOf(1), QStringLiteral("open-nested"));
+    QTRY_COMPARE_WITH_TIMEOUT(shell.pages()->PageCount(), 3, 20000);
+    QCOMPARE(shell.pageNames(), (QStringList{"jasfirst", "jasfirst1", "jasfirst2"}));
+    QCOMPARE(shell.pages()->ActivePage()->Name(), QStringLiteral("jasfirst2"));
+    QVERIFY(ShellFixture::waitIdle(shell.browserOf(2)));
+    // The nested pop-up's page really came from the server.
+    const QString path = shell.browserOf(2)->page()->url().path();
+    QVERIFY(shell.waitForGet(path));
+}
+
+void TestE2eBrowsing::doubleClickClosesThePopupAndItsBrowser() {
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+    QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
+    ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("open-popup"));
+    QTRY_COMPARE_WITH_TIMEOUT(shell.pages()->PageCount(), 2, 20000);
+    QPointer<WebBrowser> popup = shell.browserOf(1);
+    QPointer<QWebEnginePage> popupPage = popup->page();
+    QVERIFY(ShellFixture::waitIdle(popup));
+
+    shell.doubleClickTab(1);
+    QCOMPARE(shell.pageNames(), QStringList{"jasfirst"});
+    QCOMPARE(shell.pages()->ActivePage()->Name(), QStringLiteral("jasfirst"));
+    QVERIFY(popup.isNull());
+    QVERIFY(popupPage.isNull());
+    // The main tab survives a double-click of its own.
+    shell.doubleClickTab(0);
+    QCOMPARE(shell.pageNames(), QStringList{"jasfirst"});
+}
+
+void TestE2eBrowsing::navigate2PostsExactlyTheBytesGiven() {
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
+    server.clearRequests();
+    // Raw bytes, including ones above 127 and form separators, go out untouched. (No control
+    // bytes: echoed back, they would make the answer sniff as a binary download.)
+    const QByteArray body("username=admin&password=%25&Submit=%B5%C7+%C2%BC&x=\xe9\xb5");
+    QVERIFY(ShellFixture::loadAndWait(shell.mainBrowser(), [&] {
+        shell.mainBrowser()->Navigate2(
+            QStringLiteral("http://%1/quillnet/echo").arg(server.hostAndPort()), 0,
+            QStringLiteral("NULL"), body,
+            QStringLiteral("Content-Type: application/x-www-form-urlencoded"));
+    }));
+    const auto post = shell.waitForRequest(
+        [](const RecordedRequest& r) { return r.method == "POST" && r.path == "/quillnet/echo"; });
+    QVERIFY(post);
+    QCOMPARE(post->body, body);
+    QCOMPARE(post->header("Content-Type"), QByteArray("application/x-www-form-urlencoded"));
+    QCOMPARE(post->header("Content-Length"), QByteArray::number(body.size()));
+    // The answer loads in this browser's own page.
+    QCOMPARE(shell.mainBrowser()->page()->url().path(), QStringLiteral("/quillnet/echo"));
+    QCOMPARE(shell.pageNames(), QStringList{"jasfirst"});
+}
+
+void TestE2eBrowsing::refusalsRaiseErrors() {
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
+    WebBrowser* browser = shell.mainBrowser();
+    const auto failure = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const ShellError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    QVERIFY(failure([&] { browser->GoBack(); }).contains(QStringLiteral("back")));
+    QVERIFY(failure([&] { browser->GoForward(); }).contains(QStringLiteral("forward")));
+    QVERIFY(failure([&] {
+                browser->Navigate(QStringLiteral("not a url"));
+            }).contains(QStringLiteral("not a url")));
+    QVERIFY(failure([&] { browser->QueryStatusWB(42); }).contains(QStringLiteral("42")));
+}
+
+void TestE2eBrowsing::loginInTheMainTabHoldsInPopups() {
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
+    WebBrowser* main = shell.mainBrowser();
+    QVERIFY(ShellFixture::loadAndWait(main, [&] {
+        main->Navigate2(QStringLiteral("http://%1/quillnet/login").arg(server.hostAndPort()), 0,
+                        QString(), QByteArray("username=wanglaoshi&password=x"),
+                        QStringLiteral("Content-Type: application/x-www-form-urlencoded"));
+    }));
+    QVERIFY(shell.waitForRequest([](const RecordedRequest& r) {
+        return r.method == "POST" && r.path == "/quillnet/login";
+    }));
+    QVERIFY(ShellFixture::loadAndWait(main, [&] {
+        main->Navigate(QStringLiteral("http://%1/quillnet/").arg(server.hostAndPort()));
+    }));
+    server.clearRequests();
+    ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("open-popup"));
+    const auto popupRequest = shell.waitForGet(QStringLiteral("/quillnet/popup.html"));
+    QVERIFY(popupRequest);
+    const QByteArray cookies = popupRequest->header("Cookie");
+    QVERIFY2(cookies.contains("tiku_user=") && cookies.contains("tiku_session="),
+             cookies.constData());
+}
+
+TIKU_E2E_MAIN(TestE2eBrowsing)
+#include "tst_e2e_browsing.moc"

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QPointer>
+
+class TabRow;
+class TabSheet;
+
+// What assistive technology sees of a tab row: a page tab list whose children are the tabs, as
+// for QTabBar. Each tab follows its sheet, not its position, so that it stays right while pages
+// come and go.
+class TabRowAccessible : public QAccessibleWidget {
+public:
+    explicit TabRowAccessible(TabRow* row);
+    ~TabRowAccessible() override;
+
+    int childCount() const override;
+    QAccessibleInterface* child(int index) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QAccessibleInterface* focusChild() const override;
+    QString text(QAccessible::Text t) const override;
+
+    // Tells assistive technology about a change to the tab at `index` (nothing when inactive).
+    static void notify(TabRow* row, int index, QAccessible::Event event);
+    static void notifySelection(TabRow* row, int previous, int current);
+
+private:
+    TabRow* row() const;
+    QAccessibleInterface* createTab(TabSheet* sheet) const;
+
+    mutable QHash<const TabSheet*, QAccessible::Id> m_tabs;
+};
+
+// One tab: named by its caption, selectable, selected while its sheet is the active page, and
+// pressed to make it so.
+class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TabAccessible(TabRow* row, TabSheet* sheet);
+
+    bool isValid() const override;
+    QObject* object() const override { return nullptr; }
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+
+    QStringList actionNames() const override;
+    void doAction(const QString& actionName) override;
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    TabSheet* sheet() const { return m_sheet; }
+    int index() const;
+
+private:
+    QPointer<TabRow> m_row;
+    QPointer<TabSheet> m_sheet;
+};
+
+// A caption as read out: without the mnemonic marks the tab draws as underlines.
+QString accessibleCaption(const QString& caption);
