@@ -1,0 +1,95 @@
+// Back, forward, the status line and the right-click menu on the real engine and demo site.
+#include "E2eMain.h"
+#include "ShellFixture.h"
+#include "browser/BrowserProfile.h"
+#include "ui/controls/StatusBar.h"
+
+#include <QMenu>
+#include <QWindow>
+
+class TestE2eNavigation : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { profile.reset(); }
+
+    void backAndForwardFollowTheHistory();
+    void rightPressOverAPageOpensTheShellMenuOnly();
+
+private:
+    DemoServer server;
+    std::unique_ptr<QWebEngineProfile> profile;
+};
+
+void TestE2eNavigation::initTestCase() {
+    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
+    profile.reset(createShellProfile());
+}
+
+void TestE2eNavigation::backAndForwardFollowTheHistory() {
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+    const Ui::TForm1& ui = shell.form->controls();
+    WebBrowser* main = shell.mainBrowser();
+    QVERIFY(ShellFixture::waitIdle(main));
+    QTRY_COMPARE_WITH_TIMEOUT(ui.StatusBar1->panelText(0), QStringLiteral("  完毕"), 20000);
+    QVERIFY(!ui.btn_back->isEnabled());
+
+    QVERIFY(ShellFixture::loadAndWait(
+        main, [&] { ShellFixture::clickElement(main, QStringLiteral("link-papers")); }));
+    QVERIFY(shell.waitForGet(QStringLiteral("/quillnet/papers.html")));
+    QTRY_VERIFY_WITH_TIMEOUT(ui.btn_back->isEnabled(), 10000);
+    QVERIFY(!ui.btn_prov->isEnabled());
+    QTRY_COMPARE_WITH_TIMEOUT(ui.StatusBar1->panelText(0), QStringLiteral("  完毕"), 20000);
+
+    QVERIFY(
+        ShellFixture::loadAndWait(main, [&] { QTest::mouseClick(ui.btn_back, Qt::LeftButton); }));
+    QCOMPARE(main->page()->url().path(), QStringLiteral("/quillnet/"));
+    QTRY_VERIFY_WITH_TIMEOUT(ui.btn_prov->isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!ui.btn_back->isEnabled(), 10000);
+
+    QVERIFY(
+        ShellFixture::loadAndWait(main, [&] { QTest::mouseClick(ui.btn_prov, Qt::LeftButton); }));
+    QCOMPARE(main->page()->url().path(), QStringLiteral("/quillnet/papers.html"));
+    QTRY_COMPARE_WITH_TIMEOUT(ui.StatusBar1->panelText(0), QStringLiteral("  完毕"), 20000);
+    QVERIFY(shell.errors.isEmpty());
+}
+
+void TestE2eNavigation::rightPressOverAPageOpensTheShellMenuOnly() {
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+    WebBrowser* main = shell.mainBrowser();
+    QVERIFY(ShellFixture::waitIdle(main));
+    // The page records every press and context-menu request that reaches it.
+    ShellFixture::runJavaScript(
+        main, QStringLiteral(
+                  "window.seen = [];"
+                  "for (const t of ['mousedown', 'mouseup', 'contextmenu'])"
+                  "  document.addEventListener(t, e => window.seen.push(t + e.button), true);"));
+    QWidget* surface = main->view()->focusProxy();
+    const QPoint at(120, 80);
+    // Through the window, as the windowing system delivers a press and its release.
+    QWindow* window = shell.form->windowHandle();
+    const QPoint inWindow = surface->mapTo(shell.form.get(), at);
+    QTest::mousePress(window, Qt::RightButton, {}, inWindow);
+    QMenu* menu = shell.form->rightPopup();
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(menu->pos(), surface->mapToGlobal(at));
+    QTest::mouseRelease(window, Qt::RightButton, {}, inWindow);
+    QTest::qWait(300); // let anything the engine might do arrive
+    // No other menu of any kind is open, and the page saw nothing of the press.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMenu*>(w) && w != menu)
+            QVERIFY2(!w->isVisible(), "the engine opened a context menu of its own");
+    menu->hide();
+    QCOMPARE(ShellFixture::runJavaScript(main, QStringLiteral("window.seen.join(',')")).toString(),
+             QString());
+    // A left click still reaches the page.
+    QTest::mouseClick(window, Qt::LeftButton, {}, inWindow);
+    QTRY_COMPARE(
+        ShellFixture::runJavaScript(main, QStringLiteral("window.seen.join(',')")).toString(),
+        QStringLiteral("mousedown0,mouseup0"));
+}
+
+TIKU_E2E_MAIN(TestE2eNavigation)
+#include "tst_e2e_navigation.moc"
