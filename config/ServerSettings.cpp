@@ -12,13 +12,8 @@ namespace {
 const QString kOrganization = QStringLiteral("tiku-shell");
 const QString kApplication = QStringLiteral("tiku-shell");
 
-QSettings::Format storeFormat() {
-#ifdef Q_OS_WIN
-    return QSettings::NativeFormat;
-#else
-    return QSettings::IniFormat;
-#endif
-}
+// The registry on Windows; elsewhere an INI file named tiku-shell.conf.
+QSettings::Format storeFormat() { return QSettings::NativeFormat; }
 
 bool isPort(const QString& text) {
     bool ok = false;

@@ -1,6 +1,7 @@
 #include "app/ShellError.h"
 #include "config/ServerSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@ private slots:
     void plainHosts();
     void readsBothHostsWithDefaults();
     void refusesAValueThatIsNotAHost();
+    void userSettingsLiveInTheConfigFolder();
 };
 
 void TestSettings::plainHosts_data() {
@@ -76,6 +78,20 @@ void TestSettings::refusesAValueThatIsNotAHost() {
                  qPrintable(e.message()));
         QVERIFY2(e.message().contains(path), qPrintable(e.message()));
     }
+}
+
+void TestSettings::userSettingsLiveInTheConfigFolder() {
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const QString expected = config.filePath(QStringLiteral("tiku-shell/tiku-shell.conf"));
+    QCOMPARE(ServerSettings().filePath(), expected);
+    QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("tiku-shell"))));
+    QFile file(expected);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[server]\nstart_host=qb.school.test:8080\n");
+    file.close();
+    QCOMPARE(ServerSettings().startHost(), QStringLiteral("qb.school.test:8080"));
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
