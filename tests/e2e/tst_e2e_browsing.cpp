@@ -55,6 +55,7 @@ void TestE2eBrowsing::newWindowsBecomePopupTabs_data() {
                                  << "/quillnet/popup.html";
     QTest::newRow("target=_blank link") << "blank-link"
                                         << "";
+    QTest::newRow("target=_blank form") << "search-submit" << "/quillnet/search.html";
 }
 
 void TestE2eBrowsing::newWindowsBecomePopupTabs() {
