@@ -1,5 +1,7 @@
 #include "demo/CatalogPages.h"
 
+#include <QUrlQuery>
+
 #include "demo/DemoServer.h"
 #include "demo/FormFields.h"
 #include "demo/PaperCatalog.h"
@@ -244,4 +246,13 @@ SiteResponse scanPage(const RecordedRequest& request) {
         fillPage(QStringLiteral("scan.html"),
                  {{QStringLiteral("code"), escaped(code)}, {QStringLiteral("result"), result}});
     return sitePage(request, QStringLiteral("扫码查询"), content);
+}
+
+SiteResponse batchPreviewPage(const RecordedRequest& request) {
+    // How many previews the page opens: ?n=N, 1 to 200, 10 when unset or out of range.
+    const int asked = QUrlQuery(request.query).queryItemValue(QStringLiteral("n")).toInt();
+    const int count = asked >= 1 && asked <= 200 ? asked : 10;
+    const QString content =
+        fillPage(QStringLiteral("batch.html"), {{QStringLiteral("count"), QString::number(count)}});
+    return sitePage(request, QStringLiteral("批量预览"), content);
 }

@@ -14,3 +14,5 @@ SiteResponse previewPopup(const RecordedRequest& request); // ?q=QUESTION_ID
 SiteResponse answerPopup(const RecordedRequest& request);  // ?q=QUESTION_ID
 SiteResponse printPage(const RecordedRequest& request);    // ?id=N, the first paper by default
 SiteResponse scanPage(const RecordedRequest& request);     // ?code=BARCODE
+// Opens many question previews at once (?n=N pop-ups; with &auto=1 as soon as it loads).
+SiteResponse batchPreviewPage(const RecordedRequest& request);

@@ -28,6 +28,11 @@ SiteResponse downloadPaper(const RecordedRequest&) {
             siteFile(QStringLiteral("download/paper.doc"))};
 }
 
+// The site's page-load beacon (sent by every page once loaded): recorded, nothing to answer.
+SiteResponse loadBeacon(const RecordedRequest&) {
+    return {204, "text/plain", {}, {}};
+}
+
 SiteResponse redirectToStart(const RecordedRequest& request) {
     QByteArray location = "/quillnet/";
     if (!request.query.isEmpty())
@@ -55,6 +60,8 @@ const Route routes[] = {
     {"/quillnet/whoami", Methods::Read, whoamiText},
     {"/quillnet/session", Methods::Read, sessionText},
     {"/quillnet/echo", Methods::Post, echoText},
+    {"/quillnet/batch.html", Methods::Read, batchPreviewPage},
+    {"/quillnet/beacon", Methods::ReadOrPost, loadBeacon},
     {"/quillnet/download/paper.doc", Methods::Read, downloadPaper},
     {"/upload3/admin/index.php", Methods::ReadOrPost, adminLoginPage},
 };

@@ -177,6 +177,15 @@ void TestDemoServer::routes_data() {
                        "id=\"link-login\" href=\"/quillnet/login.html\"",
                        "游客"}
         << QStringList();
+    QTest::newRow("batch preview with a count")
+        << get << QByteArray("/quillnet/batch.html?n=25") << 200 << kHtml
+        << QStringList{"id=\"open-batch\"", "data-batch=\"25\""} << QStringList{};
+    QTest::newRow("batch preview count out of range")
+        << get << QByteArray("/quillnet/batch.html?n=5000") << 200 << kHtml
+        << QStringList{"data-batch=\"10\""} << QStringList{};
+    QTest::newRow("load beacon") << QByteArray("POST") << QByteArray("/quillnet/beacon?page=%2F")
+                                 << 204 << QByteArray("text/plain") << QStringList{}
+                                 << QStringList{};
     QTest::newRow("start page by name") << get << QByteArray("/quillnet/index.html") << 200 << kHtml
                                         << QStringList{"id=\"open-popup\""} << QStringList();
     QTest::newRow("paper list") << get << QByteArray("/quillnet/papers.html") << 200 << kHtml

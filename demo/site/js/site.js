@@ -42,6 +42,39 @@
         }
     }
 
+    // Opens `count` question previews, one pop-up each.
+    function openBatch(count) {
+        for (var i = 0; i < count; i++) {
+            openPopup('/quillnet/popup.html?q=' + (101 + (i % 4)) + '&n=' + i);
+        }
+    }
+
+    // Tells the site a page has loaded, as its usage statistics want to know.
+    function sendLoadBeacon() {
+        var page = window.location.pathname + window.location.search;
+        if (navigator.sendBeacon) {
+            navigator.sendBeacon('/quillnet/beacon?page=' + encodeURIComponent(page));
+        }
+    }
+
+    function onBatchClick(event) {
+        var element = event.target.closest('[data-batch]');
+        if (element) {
+            event.preventDefault();
+            openBatch(parseInt(element.getAttribute('data-batch'), 10));
+        }
+    }
+
+    function openBatchOnLoad() {
+        var element = document.querySelector('[data-batch]');
+        if (element && /[?&]auto=1(&|$)/.test(window.location.search)) {
+            openBatch(parseInt(element.getAttribute('data-batch'), 10));
+        }
+    }
+
     document.addEventListener('click', onClick);
+    document.addEventListener('click', onBatchClick);
+    window.addEventListener('load', sendLoadBeacon);
+    window.addEventListener('load', openBatchOnLoad);
     document.addEventListener('DOMContentLoaded', markActiveNavigation);
 })();
