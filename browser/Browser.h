@@ -50,6 +50,8 @@ public:
                            const QByteArray& postData, const QString& headers) = 0;
     virtual void GoBack() = 0;
     virtual void GoForward() = 0;
+    // Reloads the page in view (also one whose renderer stopped).
+    virtual void Refresh() = 0;
     // OLECMDF_* flags of the command.
     virtual int QueryStatusWB(int cmdId) = 0;
     virtual void ExecWB(int cmdId, int cmdExecOpt,

@@ -2,18 +2,23 @@
 
 #include "app/Application.h"
 #include "app/ShellError.h"
+#include "browser/FindBar.h"
 #include "browser/HttpHeaders.h"
+#include "browser/PagePrinter.h"
 #include "browser/PrintPreview.h"
 #include "browser/ShellPage.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPointer>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
+#include <iterator>
 
 namespace {
 
@@ -33,13 +38,25 @@ WebBrowser::WebBrowser(QWebEngineProfile* profile, QWidget* parent) : Browser(pa
     // of the off-the-record default profile.
     m_page = new ShellPage(profile, m_view);
     m_view->setPage(m_page);
+    m_printer = new PagePrinter(m_view);
+    m_findBar = new FindBar(m_page, this);
+    m_crashNotice = new QLabel(
+        QStringLiteral("此页面已停止运行（显示它的进程意外退出）。按 F5 重新加载。"), this);
+    m_crashNotice->setObjectName(QStringLiteral("crashNotice"));
+    m_crashNotice->setAlignment(Qt::AlignCenter);
+    m_crashNotice->setWordWrap(true);
+    m_crashNotice->hide();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    layout->setSpacing(0);
+    layout->addWidget(m_crashNotice);
+    layout->addWidget(m_view, 1);
+    layout->addWidget(m_findBar);
     setFocusProxy(m_view);
     // The shell's own menu replaces the engine's, for the keyboard's menu key as well.
     m_view->setContextMenuPolicy(Qt::PreventContextMenu);
     connectPage();
+    addShortcuts();
 }
 
 WebBrowser::~WebBrowser() {
@@ -60,6 +77,7 @@ void WebBrowser::connectPage() {
         });
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_busy = true;
+        m_crashNotice->hide();
         raiseDownloadBegin();
     });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
@@ -70,6 +88,11 @@ void WebBrowser::connectPage() {
         if (self)
             reportCommandStates();
     });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
+                onRenderProcessTerminated(status);
+            });
+    connect(m_view, &QWebEngineView::printRequested, this, [this] { m_printer->print(); });
     connect(m_page, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) { onNewWindowRequested(request); });
     connect(m_page->action(QWebEnginePage::Back), &QAction::changed, this, [this] {
@@ -80,6 +103,65 @@ void WebBrowser::connectPage() {
         raiseCommandStateChange(CSC_NAVIGATEFORWARD,
                                 m_page->action(QWebEnginePage::Forward)->isEnabled());
     });
+}
+
+void WebBrowser::addShortcuts() {
+    // Only while the focus is in this tab, so each tab answers for itself.
+    const auto add = [this](const QKeySequence& keys, void (WebBrowser::*action)()) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                Application::guarded([this, action] { (this->*action)(); }));
+    };
+    add(QKeySequence::Print, &WebBrowser::printPage);
+    add(QKeySequence::Find, &WebBrowser::openFindBar);
+    add(QKeySequence::ZoomIn, &WebBrowser::zoomIn);
+    add(QKeySequence(Qt::CTRL | Qt::Key_Equal), &WebBrowser::zoomIn);
+    add(QKeySequence::ZoomOut, &WebBrowser::zoomOut);
+    add(QKeySequence(Qt::CTRL | Qt::Key_0), &WebBrowser::resetZoom);
+}
+
+void WebBrowser::printPage() {
+    m_printer->print();
+}
+
+void WebBrowser::openFindBar() {
+    m_findBar->open();
+}
+
+namespace {
+const qreal kZoomSteps[] = {0.25, 0.33, 0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
+                            1.25, 1.5,  1.75, 2.0,  2.5,  3.0, 4.0, 5.0};
+}
+
+void WebBrowser::zoomIn() {
+    for (const qreal step : kZoomSteps)
+        if (step > m_view->zoomFactor() + 0.001) {
+            m_view->setZoomFactor(step);
+            return;
+        }
+}
+
+void WebBrowser::zoomOut() {
+    for (auto it = std::rbegin(kZoomSteps); it != std::rend(kZoomSteps); ++it)
+        if (*it < m_view->zoomFactor() - 0.001) {
+            m_view->setZoomFactor(*it);
+            return;
+        }
+}
+
+void WebBrowser::resetZoom() {
+    m_view->setZoomFactor(1.0);
+}
+
+// A stopped renderer leaves the tab blank and no load finishes: say so, and let the status line
+// leave "opening".
+void WebBrowser::onRenderProcessTerminated(int status) {
+    if (status == QWebEnginePage::NormalTerminationStatus)
+        return;
+    m_crashNotice->show();
+    m_busy = false;
+    raiseDownloadComplete();
 }
 
 // Reported after every load too, not only when the engine's actions change, so a fresh pop-up
@@ -143,6 +225,10 @@ void WebBrowser::GoForward() {
     if (!m_page->history()->canGoForward())
         throw ShellError(QStringLiteral("Cannot go forward: there is no later page in this tab"));
     m_page->history()->forward();
+}
+
+void WebBrowser::Refresh() {
+    m_page->triggerAction(QWebEnginePage::Reload);
 }
 
 int WebBrowser::QueryStatusWB(int cmdId) {

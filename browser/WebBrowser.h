@@ -2,6 +2,9 @@
 
 #include "browser/Browser.h"
 
+class FindBar;
+class PagePrinter;
+class QLabel;
 class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -19,6 +22,7 @@ public:
                    const QByteArray& postData, const QString& headers) override;
     void GoBack() override;
     void GoForward() override;
+    void Refresh() override;
     int QueryStatusWB(int cmdId) override;
     void ExecWB(int cmdId, int cmdExecOpt, const std::optional<QVariant>& pvaIn = std::nullopt,
                 std::optional<QVariant>* pvaOut = nullptr) override;
@@ -27,15 +31,31 @@ public:
 
     QWebEngineView* view() const { return m_view; }
     ShellPage* page() const { return m_page; }
+    PagePrinter* printer() const { return m_printer; }
+    FindBar* findBar() const { return m_findBar; }
+    // Shown when the page's renderer stopped; hidden as soon as a load starts.
+    QLabel* crashNotice() const { return m_crashNotice; }
+
+    // Zoom steps of Ctrl+plus / Ctrl+minus, as desktop browsers offer them.
+    void zoomIn();
+    void zoomOut();
+    void resetZoom();
+    void printPage();
+    void openFindBar();
 
 private:
     void connectPage();
+    void addShortcuts();
+    void onRenderProcessTerminated(int status);
     void onNewWindowRequested(QWebEngineNewWindowRequest& request);
     bool onNavigationRequest(const QUrl& url, bool isMainFrame);
     void reportCommandStates();
 
     QWebEngineView* m_view = nullptr;
     ShellPage* m_page = nullptr;
+    PagePrinter* m_printer = nullptr;
+    FindBar* m_findBar = nullptr;
+    QLabel* m_crashNotice = nullptr;
     bool m_busy = false;
     bool m_hasDocument = false;
 };

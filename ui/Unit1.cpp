@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QTextStream>
 
 TForm1* Form1 = nullptr;
@@ -47,6 +48,7 @@ TForm1::TForm1(FormServices services_, QWidget* parent)
     setUpStatusPanels();
     setUpRightPopupMenu();
     connectHandlers();
+    addKeyboardShortcuts();
     loadPresetPassword();
     Form1 = this;
     // An error here is reported and skips the rest of FormCreate; the window is still made.
@@ -113,6 +115,18 @@ void TForm1::connectHandlers() {
                                         bool doubleClick, QPoint pos) {
                 PageControl1MouseDown(button, modifiers, doubleClick, pos.x(), pos.y());
             }));
+}
+
+void TForm1::addKeyboardShortcuts() {
+    const auto add = [this](const QKeySequence& keys, void (TForm1::*handler)()) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this,
+                Application::guarded([this, handler] { (this->*handler)(); }));
+    };
+    add(QKeySequence(Qt::Key_F5), &TForm1::reloadActivePage);
+    add(QKeySequence(Qt::CTRL | Qt::Key_R), &TForm1::reloadActivePage);
+    add(QKeySequence(Qt::ALT | Qt::Key_Left), &TForm1::backByKeyboard);
+    add(QKeySequence(Qt::ALT | Qt::Key_Right), &TForm1::forwardByKeyboard);
 }
 
 void TForm1::wireBrowserEvents(Browser* browser) {
@@ -301,4 +315,19 @@ void TForm1::Button1Click() {
     if (!webbrowser1)
         throw ShellError(QStringLiteral("There is no main tab to log in from"));
     webbrowser1->Navigate2(kAdminLoginUrl, 0, QStringLiteral("NULL"), body, kFormContentType);
+}
+
+void TForm1::reloadActivePage() {
+    activeBrowser()->Refresh();
+}
+
+// The keyboard goes through the toolbar's own handlers, and only when the toolbar offers them.
+void TForm1::backByKeyboard() {
+    if (ui->btn_back->isEnabled())
+        btn_backClick();
+}
+
+void TForm1::forwardByKeyboard() {
+    if (ui->btn_prov->isEnabled())
+        btn_provClick();
 }

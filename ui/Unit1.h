@@ -64,12 +64,18 @@ private:
     void testtiaomaKeyPress(QChar& Key);
     void Button1Click();
 
+    // Keyboard habits of a browser window: reload, and back/forward as the toolbar offers them.
+    void reloadActivePage();
+    void backByKeyboard();
+    void forwardByKeyboard();
+
     // The browser of the page in view; ShellError when there is none.
     Browser* activeBrowser() const;
     void printPreviewOf(Browser* browser);
 
     void setUpStatusPanels();
     void setUpRightPopupMenu();
+    void addKeyboardShortcuts();
     void loadPresetPassword();
     void connectHandlers();
     void wireBrowserEvents(Browser* browser);

@@ -49,6 +49,7 @@ public:
     }
     void GoBack() override { record({QStringLiteral("GoBack")}); }
     void GoForward() override { record({QStringLiteral("GoForward")}); }
+    void Refresh() override { record({QStringLiteral("Refresh")}); }
     int QueryStatusWB(int cmdId) override {
         Call call{QStringLiteral("QueryStatusWB")};
         call.command = cmdId;
