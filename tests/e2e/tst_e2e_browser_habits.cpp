@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QWheelEvent>
 #include <csignal>
 
 class TestE2eBrowserHabits : public QObject {
@@ -207,6 +208,12 @@ void TestE2eBrowserHabits::zoomKeys() {
     QTRY_COMPARE(main->view()->zoomFactor(), 0.9);
     QTest::keyClick(surface, Qt::Key_0, Qt::ControlModifier);
     QTRY_COMPARE(main->view()->zoomFactor(), 1.0);
+    // Ctrl+wheel: a notch up zooms in, as in any browser.
+    const QPointF at(100, 100);
+    QWheelEvent wheel(at, surface->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(surface, &wheel);
+    QTRY_VERIFY(main->view()->zoomFactor() > 1.0);
 }
 
 void TestE2eBrowserHabits::aBurstOfPopupsGetsATabEachAndClosingFreesThem() {
