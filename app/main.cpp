@@ -5,6 +5,7 @@
 #include "ui/Unit1.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QWebEngineProfile>
 #include <memory>
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
                                {QStringLiteral("Microsoft Sans Serif"),
                                 QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
     app.setWindowIcon(QIcon(QStringLiteral(":/res/mainicon.png")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tiku-shell"));
 
     std::unique_ptr<QWebEngineProfile> profile(createShellProfile());
     QWebEngineProfile* shared = profile.get();

@@ -1,9 +1,10 @@
 // In ui/res: g++ -fPIC tools/make_res.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/r && /tmp/r
 
 // Draws the toolbar glyph strips (back.bmp, forward.bmp) and the application icon
-// (mainicon.png). Everything is drawn pixel by pixel from the ASCII maps below, so the
-// output is reproducible and each pixel can be reviewed here. The brand word is hand-placed
-// too: at 12 pixels a font renders it as a blur.
+// (mainicon.png, and mainicon-64/128/256.png for the desktop's icon theme). Everything is
+// drawn pixel by pixel from the ASCII maps below, so the output is reproducible and each pixel
+// can be reviewed here. The brand word is hand-placed too: at 12 pixels a font renders it as
+// a blur.
 
 #include <QColor>
 #include <QDir>
@@ -273,7 +274,26 @@ bool paintLetters(QImage& image, int centreX, int y0, const char* text, int gap)
     return true;
 }
 
-bool makeIcon(const QString& path) {
+bool savePng(QImage image, const QString& path) {
+    setResolution(image);
+    if (!image.save(path, "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// Each pixel becomes a factor x factor block: the pixel art stays crisp in the larger sizes
+// the desktop asks for, where a smooth scale would blur it.
+QImage enlarge(const QImage& image, int factor) {
+    QImage big(image.width() * factor, image.height() * factor, image.format());
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            big.setPixel(x, y, image.pixel(x / factor, y / factor));
+    return big;
+}
+
+bool makeIcon(const QDir& out) {
     QImage icon(32, 32, QImage::Format_ARGB32);
     icon.fill(Qt::white);
 
@@ -292,11 +312,12 @@ bool makeIcon(const QString& path) {
                 return false;
             }
 
-    setResolution(icon);
-    if (!icon.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    if (!savePng(icon, out.filePath(QStringLiteral("mainicon.png"))))
         return false;
-    }
+    for (const int size : {64, 128, 256})
+        if (!savePng(enlarge(icon, size / icon.width()),
+                     out.filePath(QStringLiteral("mainicon-%1.png").arg(size))))
+            return false;
     return true;
 }
 
@@ -306,6 +327,6 @@ int main(int argc, char** argv) {
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
     const bool ok = makeStrip(out.filePath(QStringLiteral("back.bmp")), 25, kBackArrow) &&
                     makeStrip(out.filePath(QStringLiteral("forward.bmp")), 26, kForwardArrow) &&
-                    makeIcon(out.filePath(QStringLiteral("mainicon.png")));
+                    makeIcon(out);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the shell and packs it into a Debian package in build/, then prints the package's path.
+# Install it with: sudo apt install ./build/tiku-shell_<version>_<arch>.deb
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+# cpack finds the library dependencies with dpkg-shlibdeps (dpkg-dev), file and readelf
+# (binutils); without them it quietly leaves those dependencies out.
+missing=()
+for p in dpkg-dev file binutils; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}" >&2
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends \
+        "${missing[@]}" >&2
+fi
+
+scripts/build.sh >&2
+rm -f build/tiku-shell_*.deb
+(cd build && cpack -G DEB) >&2
+debs=(build/tiku-shell_*.deb)
+if [ ${#debs[@]} -ne 1 ] || [ ! -f "${debs[0]}" ]; then
+    echo "cpack made no single package" >&2
+    exit 1
+fi
+deb=${debs[0]}
+
+# Every library the programs link must come from a package the .deb depends on.
+declared=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n' | sed 's/(.*)//; s/[[:space:]]//g')
+for program in build/app/tiku-shell build/app/tiku-shell-password; do
+    for soname in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p'); do
+        owners=$(dpkg -S "*/$soname" 2>/dev/null | sed 's/: \/.*//' | tr ',' '\n' |
+            sed 's/:.*//; s/[[:space:]]//g')
+        if ! grep -qxF -f <(printf '%s\n' "$owners") <<<"$declared"; then
+            echo "$deb does not depend on the package of $soname (${owners:-none})" >&2
+            exit 1
+        fi
+    done
+done
+
+echo "$PWD/$deb"
