@@ -1,5 +1,7 @@
 #include "browser/BrowserProfile.h"
 
+#include "browser/DownloadManager.h"
+
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 
@@ -11,5 +13,6 @@ QWebEngineProfile* createShellProfile(QObject* parent) {
     QWebEngineSettings* settings = profile->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
+    new DownloadManager(profile);
     return profile;
 }

@@ -1,8 +1,100 @@
 #include "browser/ShellPage.h"
 
+#include "app/Application.h"
+#include "browser/PageDialogs.h"
+
+#include <QAuthenticator>
+#include <QStringDecoder>
+#include <QWebEngineCertificateError>
+
+namespace {
+
+// Servers send a realm such as "澜屿题库教师后台" as UTF-8 bytes, which the engine hands over as
+// one Latin-1 character per byte; such a realm is shown as the server wrote it.
+QString readableRealm(const QString& realm) {
+    for (const QChar c : realm) {
+        if (c.unicode() > 0xff)
+            return realm;
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(realm.toLatin1());
+    return utf8.hasError() ? realm : decoded;
+}
+
+// The engine shows its own error page for a refused certificate; nothing else is to be done.
+void refuseCertificate(const QWebEngineCertificateError& error) {
+    QWebEngineCertificateError refused = error;
+    refused.rejectCertificate();
+    qWarning("Refused the certificate of %s: %s", qPrintable(error.url().toDisplayString()),
+             qPrintable(error.description()));
+}
+
+} // namespace
+
 ShellPage::ShellPage(QWebEngineProfile* profile, QObject* parent)
-    : QWebEnginePage(profile, parent) {}
+    : QWebEnginePage(profile, parent) {
+    connect(this, &QWebEnginePage::authenticationRequired, this,
+            &ShellPage::onAuthenticationRequired);
+    connect(this, &QWebEnginePage::featurePermissionRequested, this,
+            &ShellPage::onFeaturePermissionRequested);
+    connect(this, &QWebEnginePage::certificateError, this, &refuseCertificate);
+}
+
+QString ShellPage::dialogCaption() const {
+    const QString pageTitle = title();
+    return pageTitle.isEmpty() ? url().toDisplayString() : pageTitle;
+}
 
 bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     return m_filter ? m_filter(url, type, isMainFrame) : true;
+}
+
+QStringList ShellPage::chooseFiles(FileSelectionMode mode, const QStringList& /*oldFiles*/,
+                                   const QStringList& acceptedMimeTypes) {
+    QStringList files;
+    Application::guard(
+        [&] { files = pageDialogs().chooseFiles(dialogParentOf(this), mode, acceptedMimeTypes); });
+    return files;
+}
+
+void ShellPage::javaScriptAlert(const QUrl& /*securityOrigin*/, const QString& msg) {
+    Application::guard([&] { pageDialogs().alert(dialogParentOf(this), dialogCaption(), msg); });
+}
+
+bool ShellPage::javaScriptConfirm(const QUrl& /*securityOrigin*/, const QString& msg) {
+    bool confirmed = false;
+    Application::guard(
+        [&] { confirmed = pageDialogs().confirm(dialogParentOf(this), dialogCaption(), msg); });
+    return confirmed;
+}
+
+bool ShellPage::javaScriptPrompt(const QUrl& /*securityOrigin*/, const QString& msg,
+                                 const QString& defaultValue, QString* result) {
+    std::optional<QString> answer;
+    Application::guard([&] {
+        answer = pageDialogs().prompt(dialogParentOf(this), dialogCaption(), msg, defaultValue);
+    });
+    if (answer && result)
+        *result = *answer;
+    return answer.has_value();
+}
+
+// A null authenticator makes the engine give up and show the server's refusal. The one handed
+// in is not null (it carries the realm): left as it is, it would send an empty login, be refused
+// and be asked again, over and over.
+void ShellPage::onAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator) {
+    const QString realm = readableRealm(authenticator->realm());
+    *authenticator = QAuthenticator();
+    Application::guard([&] {
+        const auto credentials = pageDialogs().askCredentials(dialogParentOf(this), url, realm);
+        if (!credentials)
+            return;
+        authenticator->setUser(credentials->user);
+        authenticator->setPassword(credentials->password);
+    });
+}
+
+// Answered at once, so that no request stays pending in the page.
+void ShellPage::onFeaturePermissionRequested(const QUrl& securityOrigin, Feature feature) {
+    setFeaturePermission(securityOrigin, feature, PermissionDeniedByUser);
 }

@@ -3,7 +3,12 @@
 #include <QWebEnginePage>
 #include <functional>
 
-// A page that asks before every navigation, so the browser can raise OnBeforeNavigate2.
+class QAuthenticator;
+
+// A page that asks before every navigation, so the browser can raise OnBeforeNavigate2, and that
+// answers the page's own requests as a desktop browser does: file choosers, logins and the
+// script's alert, confirm and prompt go through the shell's dialogs (PageDialogs); permissions
+// (camera, microphone, location, notifications, ...) and untrusted certificates are refused.
 class ShellPage : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -14,9 +19,21 @@ public:
     explicit ShellPage(QWebEngineProfile* profile, QObject* parent = nullptr);
     void setNavigationFilter(NavigationFilter filter) { m_filter = std::move(filter); }
 
+    // The caption of the page's dialogs: its title, or its address while it has none.
+    QString dialogCaption() const;
+
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    QStringList chooseFiles(FileSelectionMode mode, const QStringList& oldFiles,
+                            const QStringList& acceptedMimeTypes) override;
+    void javaScriptAlert(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptConfirm(const QUrl& securityOrigin, const QString& msg) override;
+    bool javaScriptPrompt(const QUrl& securityOrigin, const QString& msg,
+                          const QString& defaultValue, QString* result) override;
 
 private:
+    void onAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator);
+    void onFeaturePermissionRequested(const QUrl& securityOrigin, Feature feature);
+
     NavigationFilter m_filter;
 };

@@ -3,7 +3,12 @@
 #include "demo/AccountPages.h"
 #include "demo/CatalogPages.h"
 #include "demo/DemoServer.h"
+#include "demo/ExamPages.h"
 #include "demo/SitePage.h"
+#include "demo/TeacherPages.h"
+#include "demo/UploadPages.h"
+
+#include <QUrl>
 
 namespace {
 
@@ -28,7 +33,18 @@ SiteResponse downloadPaper(const RecordedRequest&) {
             siteFile(QStringLiteral("download/paper.doc"))};
 }
 
-// The site's page-load beacon (sent by every page once loaded): recorded, nothing to answer.
+// The answer key as a PDF, saved under its Chinese name (filename*), with a plain fallback name.
+SiteResponse downloadAnswers(const RecordedRequest&) {
+    return {200,
+            "application/pdf",
+            {{"Content-Disposition",
+              "attachment; filename=\"answers.pdf\"; filename*=UTF-8''" +
+                  QUrl::toPercentEncoding(QStringLiteral("七年级数学期中答案.pdf"))}},
+            siteFile(QStringLiteral("download/answers.pdf"))};
+}
+
+// The site's usage beacon (sent by every page once loaded, and by the reminder page with what
+// the browser allowed): recorded, nothing to answer.
 SiteResponse loadBeacon(const RecordedRequest&) {
     return {204, "text/plain", {}, {}};
 }
@@ -63,6 +79,13 @@ const Route routes[] = {
     {"/quillnet/batch.html", Methods::Read, batchPreviewPage},
     {"/quillnet/beacon", Methods::ReadOrPost, loadBeacon},
     {"/quillnet/download/paper.doc", Methods::Read, downloadPaper},
+    {"/quillnet/download/answers.pdf", Methods::Read, downloadAnswers},
+    {"/quillnet/upload.html", Methods::Read, uploadPage},
+    {"/quillnet/upload", Methods::Post, uploadSubmit},
+    {"/quillnet/teacher/", Methods::Read, teacherPage},
+    {"/quillnet/exam.html", Methods::Read, examPage},
+    {"/quillnet/exam", Methods::Post, examSubmit},
+    {"/quillnet/notice.html", Methods::Read, noticePage},
     {"/upload3/admin/index.php", Methods::ReadOrPost, adminLoginPage},
 };
 

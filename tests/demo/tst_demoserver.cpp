@@ -254,6 +254,58 @@ void TestDemoServer::routes_data() {
     QTest::newRow("admin login form")
         << get << QByteArray("/upload3/admin/index.php?route=common/login") << 200 << kHtml
         << QStringList{"后台管理登录", "id=\"admin-login-form\""} << QStringList{"admin-result"};
+    QTest::newRow("start page links the new services")
+        << get << QByteArray("/quillnet/") << 200 << kHtml
+        << QStringList{"id=\"link-answers\" href=\"/quillnet/download/answers.pdf\"",
+                       "id=\"link-upload\" href=\"/quillnet/upload.html\"",
+                       "id=\"link-exam\" href=\"/quillnet/exam.html\"",
+                       "id=\"link-notice\" href=\"/quillnet/notice.html\"",
+                       "id=\"link-teacher\" href=\"/quillnet/teacher/\""}
+        << QStringList();
+    QTest::newRow("answers download")
+        << get << QByteArray("/quillnet/download/answers.pdf") << 200
+        << QByteArray("application/pdf") << QStringList{"%PDF-1.4"} << QStringList();
+    QTest::newRow("paper links its answers")
+        << get << QByteArray("/quillnet/paper.html?id=1") << 200 << kHtml
+        << QStringList{"id=\"paper-answers\" href=\"/quillnet/download/answers.pdf\""}
+        << QStringList();
+    QTest::newRow("upload form")
+        << get << QByteArray("/quillnet/upload.html") << 200 << kHtml
+        << QStringList{"上传试卷",
+                       "id=\"upload-form\" action=\"/quillnet/upload\" method=\"post\" "
+                       "enctype=\"multipart/form-data\"",
+                       "type=\"file\" id=\"upload-file\" name=\"paper\""}
+        << QStringList{"upload-error"};
+    QTest::newRow("upload of a plain form")
+        << QByteArray("POST") << QByteArray("/quillnet/upload") << 400 << kHtml
+        << QStringList{"id=\"upload-error\""} << QStringList();
+    QTest::newRow("upload only takes POST")
+        << get << QByteArray("/quillnet/upload") << 405 << kHtml << QStringList() << QStringList();
+    QTest::newRow("teacher back office without a login")
+        << get << QByteArray("/quillnet/teacher/") << 401 << kHtml
+        << QStringList{"需要登录", "id=\"teacher-denied\"", "用户名 teacher，密码 demo"}
+        << QStringList{"id=\"teacher-user\""};
+    QTest::newRow("online quiz")
+        << get << QByteArray("/quillnet/exam.html") << 200 << kHtml
+        << QStringList{"在线测验", "id=\"exam-form\" action=\"/quillnet/exam\" method=\"post\"",
+                       "data-confirm=\"确定交卷吗？交卷后将不能修改答案。\"",
+                       "data-prompt-field=\"student\"", "name=\"q101\" value=\"B\""}
+        << QStringList{"name=\"q103\""};
+    QTest::newRow("quiz handed in")
+        << QByteArray("POST") << QByteArray("/quillnet/exam") << 200 << kHtml
+        << QStringList{"交卷成功", "id=\"exam-score\">0 / 8 分<", "data-alert="} << QStringList();
+    QTest::newRow("exam reminders")
+        << get << QByteArray("/quillnet/notice.html") << 200 << kHtml
+        << QStringList{"考试提醒", "data-permission=\"notifications\"",
+                       "data-permission=\"geolocation\"", "data-permission=\"camera\""}
+        << QStringList();
+    QTest::newRow("script asks before handing in")
+        << get << QByteArray("/quillnet/js/site.js") << 200
+        << QByteArray("text/javascript; charset=utf-8")
+        << QStringList{"window.confirm(",     "window.prompt(",
+                       "window.alert(",       "Notification.requestPermission(",
+                       "getCurrentPosition(", "getUserMedia("}
+        << QStringList();
     QTest::newRow("unknown page") << get << QByteArray("/quillnet/missing.html") << 404 << kHtml
                                   << QStringList{"澜屿题库", "页面不存在", "/quillnet/missing.html"}
                                   << QStringList();

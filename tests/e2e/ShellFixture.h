@@ -125,6 +125,31 @@ public:
         QTest::mouseClick(target, Qt::LeftButton, {}, at);
     }
 
+    // The address of `pathAndQuery` on the demo server.
+    QString siteUrl(const QString& pathAndQuery) const {
+        return QStringLiteral("http://%1%2").arg(m_server.hostAndPort(), pathAndQuery);
+    }
+
+    // Loads `pathAndQuery` of the demo site in the main tab; true once the load has finished.
+    bool openInMainTab(const QString& pathAndQuery) {
+        WebBrowser* main = mainBrowser();
+        return waitIdle(main) &&
+               loadAndWait(main, [&] { main->Navigate(siteUrl(pathAndQuery)); }) && waitIdle(main);
+    }
+
+    // Waits until `script` evaluates to `expected` in `browser`; returns the last value seen.
+    static QVariant waitForScriptValue(WebBrowser* browser, const QString& script,
+                                       const QVariant& expected, int timeoutMs = 20000) {
+        QVariant value;
+        (void)QTest::qWaitFor(
+            [&] {
+                value = runJavaScript(browser, script);
+                return value == expected;
+            },
+            timeoutMs);
+        return value;
+    }
+
     QStringList errors;
     std::unique_ptr<TForm1> form;
 

@@ -55,7 +55,8 @@ void TestE2eBrowsing::newWindowsBecomePopupTabs_data() {
                                  << "/quillnet/popup.html";
     QTest::newRow("target=_blank link") << "blank-link"
                                         << "";
-    QTest::newRow("target=_blank form") << "search-submit" << "/quillnet/search.html";
+    QTest::newRow("target=_blank form") << "search-submit"
+                                        << "/quillnet/search.html";
 }
 
 void TestE2eBrowsing::newWindowsBecomePopupTabs() {

@@ -3,6 +3,15 @@
 //   data-popup="URL"      opens URL in a pop-up window (window.open)
 //   data-action="print"   prints the page (window.print)
 //   data-action="close"   closes the window
+// Forms and pages that talk to the user:
+//   <form data-confirm="QUESTION" data-cancelled="TEXT">   asks before it is submitted
+//     data-prompt="QUESTION" data-prompt-field="NAME" data-unnamed="TEXT"
+//                         then asks for the value of field NAME, which may not stay empty
+//     [data-status]       inside the form, shows why it was not submitted
+//   data-alert="TEXT"     announced once the page has loaded
+//   data-permission="notifications|geolocation|camera"
+//                         asks the browser for it; the outcome is shown in #permission-result
+//                         and reported to the site's beacon
 (function () {
     'use strict';
 
@@ -72,7 +81,138 @@
         }
     }
 
+    function showStatus(form, text) {
+        var status = form.querySelector('[data-status]');
+        if (status) {
+            status.textContent = text;
+            status.hidden = false;
+        }
+    }
+
+    function onConfirmedSubmit(event) {
+        var form = event.target;
+        if (!form.hasAttribute || !form.hasAttribute('data-confirm')) {
+            return;
+        }
+        if (!window.confirm(form.getAttribute('data-confirm'))) {
+            event.preventDefault();
+            showStatus(form, form.getAttribute('data-cancelled'));
+            return;
+        }
+        var fieldName = form.getAttribute('data-prompt-field');
+        if (!fieldName) {
+            return;
+        }
+        var field = form.elements[fieldName];
+        var answer = window.prompt(form.getAttribute('data-prompt'), field.value);
+        if (answer === null || answer.trim() === '') {
+            event.preventDefault();
+            showStatus(form, form.getAttribute('data-unnamed'));
+            return;
+        }
+        field.value = answer.trim();
+    }
+
+    function announceOnLoad() {
+        var element = document.querySelector('[data-alert]');
+        if (element) {
+            window.alert(element.getAttribute('data-alert'));
+        }
+    }
+
+    var PERMISSION_TEXTS = {
+        granted: '已允许',
+        denied: '浏览器未允许，请在浏览器设置中开启后重试。',
+        'default': '尚未允许，可以稍后再开启。',
+        unavailable: '当前浏览器不支持此功能。',
+        'no-device': '没有找到可用的设备。',
+        error: '请求失败，请稍后重试。'
+    };
+
+    function reportPermission(feature, outcome) {
+        var result = document.getElementById('permission-result');
+        if (result) {
+            result.textContent = PERMISSION_TEXTS[outcome] || outcome;
+            result.setAttribute('data-feature', feature);
+            result.setAttribute('data-outcome', outcome);
+            result.hidden = false;
+        }
+        if (navigator.sendBeacon) {
+            navigator.sendBeacon('/quillnet/beacon?permission=' + encodeURIComponent(feature) +
+                                 '&outcome=' + encodeURIComponent(outcome));
+        }
+    }
+
+    function askNotifications(report) {
+        if (!window.Notification) {
+            report('unavailable');
+            return;
+        }
+        Notification.requestPermission().then(function (permission) {
+            report(permission);
+        }, function () {
+            report('error');
+        });
+    }
+
+    function askGeolocation(report) {
+        if (!navigator.geolocation) {
+            report('unavailable');
+            return;
+        }
+        navigator.geolocation.getCurrentPosition(function () {
+            report('granted');
+        }, function (error) {
+            report(error.code === error.PERMISSION_DENIED ? 'denied' : 'error');
+        });
+    }
+
+    function reportCapture(capture, report) {
+        capture.then(function (stream) {
+            stream.getTracks().forEach(function (track) { track.stop(); });
+            report('granted');
+        }, function (error) {
+            if (error.name === 'NotAllowedError') {
+                report('denied');
+            } else if (error.name === 'NotFoundError') {
+                report('no-device');
+            } else {
+                report('error');
+            }
+        });
+    }
+
+    function askCamera(report) {
+        if (!navigator.mediaDevices || !navigator.mediaDevices.getUserMedia) {
+            report('unavailable');
+            return;
+        }
+        reportCapture(navigator.mediaDevices.getUserMedia({ video: true }), report);
+    }
+
+    var PERMISSION_REQUESTS = {
+        notifications: askNotifications,
+        geolocation: askGeolocation,
+        camera: askCamera
+    };
+
+    function onPermissionClick(event) {
+        var element = event.target.closest('[data-permission]');
+        if (!element) {
+            return;
+        }
+        event.preventDefault();
+        var feature = element.getAttribute('data-permission');
+        var ask = PERMISSION_REQUESTS[feature];
+        if (ask) {
+            ask(function (outcome) { reportPermission(feature, outcome); });
+        }
+    }
+
     document.addEventListener('click', onClick);
+    document.addEventListener('click', onPermissionClick);
+    document.addEventListener('submit', onConfirmedSubmit);
+    window.addEventListener('load', announceOnLoad);
     document.addEventListener('click', onBatchClick);
     window.addEventListener('load', sendLoadBeacon);
     window.addEventListener('load', openBatchOnLoad);

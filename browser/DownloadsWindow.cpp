@@ -1,0 +1,119 @@
+#include "browser/DownloadsWindow.h"
+
+#include "app/Application.h"
+#include "browser/DownloadRow.h"
+
+#include <QDesktopServices>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
+
+namespace {
+
+DownloadProgress progressOf(const QWebEngineDownloadRequest& download) {
+    DownloadProgress progress;
+    progress.fileName = download.downloadFileName();
+    progress.folder = download.downloadDirectory();
+    progress.received = download.receivedBytes();
+    progress.total = download.totalBytes();
+    switch (download.state()) {
+    case QWebEngineDownloadRequest::DownloadRequested:
+    case QWebEngineDownloadRequest::DownloadInProgress:
+        progress.stage = DownloadProgress::Stage::Running;
+        break;
+    case QWebEngineDownloadRequest::DownloadCompleted:
+        progress.stage = DownloadProgress::Stage::Completed;
+        break;
+    case QWebEngineDownloadRequest::DownloadCancelled:
+        progress.stage = DownloadProgress::Stage::Cancelled;
+        break;
+    case QWebEngineDownloadRequest::DownloadInterrupted:
+        progress.stage = DownloadProgress::Stage::Failed;
+        progress.failure = download.interruptReasonString();
+        break;
+    }
+    return progress;
+}
+
+} // namespace
+
+DownloadsWindow::DownloadsWindow(QWidget* parent)
+    : QWidget(parent, Qt::Tool),
+      m_openFolder([](const QUrl& folder) { return QDesktopServices::openUrl(folder); }) {
+    setObjectName(QStringLiteral("downloads-window"));
+    setWindowTitle(QStringLiteral("下载"));
+    // A running download does not keep the program alive once the main window is closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    auto* content = new QWidget;
+    m_list = new QVBoxLayout(content);
+    m_list->addStretch();
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scroll);
+    resize(420, 300);
+}
+
+DownloadRow* DownloadsWindow::addRow() {
+    auto* row = new DownloadRow;
+    m_list->insertWidget(0, row);
+    connect(row, &DownloadRow::openFolderRequested, this,
+            [this, row](const QString& folder) { openFolder(row, folder); });
+    return row;
+}
+
+QList<DownloadRow*> DownloadsWindow::rows() const {
+    QList<DownloadRow*> found;
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (auto* row = qobject_cast<DownloadRow*>(m_list->itemAt(i)->widget()))
+            found.append(row);
+    }
+    return found;
+}
+
+DownloadRow* DownloadsWindow::track(QWebEngineDownloadRequest* download) {
+    DownloadRow* row = addRow();
+    const QPointer<QWebEngineDownloadRequest> tracked(download);
+    const auto update = [row, tracked] {
+        if (tracked)
+            row->setProgress(progressOf(*tracked));
+    };
+    update();
+    for (auto changed : {&QWebEngineDownloadRequest::receivedBytesChanged,
+                         &QWebEngineDownloadRequest::totalBytesChanged,
+                         &QWebEngineDownloadRequest::isFinishedChanged,
+                         &QWebEngineDownloadRequest::interruptReasonChanged})
+        connect(download, changed, row, update);
+    connect(download, &QWebEngineDownloadRequest::stateChanged, row, update);
+    connect(row, &DownloadRow::cancelRequested, download, &QWebEngineDownloadRequest::cancel);
+    present();
+    return row;
+}
+
+DownloadRow* DownloadsWindow::addFailure(const QString& fileName, const QString& folder,
+                                         const QString& why) {
+    DownloadRow* row = addRow();
+    DownloadProgress failed;
+    failed.fileName = fileName;
+    failed.folder = folder;
+    failed.stage = DownloadProgress::Stage::Failed;
+    failed.failure = why;
+    row->setProgress(failed);
+    present();
+    return row;
+}
+
+void DownloadsWindow::present() {
+    show();
+    raise();
+}
+
+void DownloadsWindow::openFolder(DownloadRow* row, const QString& folder) {
+    Application::guard([&] {
+        if (!m_openFolder(QUrl::fromLocalFile(folder)))
+            row->setNote(QStringLiteral("无法打开文件夹 %1：没有可用的文件管理器").arg(folder));
+    });
+}

@@ -1,0 +1,92 @@
+#include "browser/PageDialogs.h"
+
+#include "browser/CredentialsDialog.h"
+#include "browser/FileFilters.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWebEngineView>
+
+namespace {
+
+QString chooseSavePath(QWidget* parent, const QString& proposedPath) {
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("保存文件"), proposedPath);
+}
+
+QStringList chooseFiles(QWidget* parent, QWebEnginePage::FileSelectionMode mode,
+                        const QStringList& accepted) {
+    const QString caption = QStringLiteral("选择要上传的文件");
+    const QString filter = uploadNameFilters(accepted).join(QStringLiteral(";;"));
+    switch (mode) {
+    case QWebEnginePage::FileSelectOpenMultiple:
+        return QFileDialog::getOpenFileNames(parent, caption, QString(), filter);
+    case QWebEnginePage::FileSelectUploadFolder: {
+        const QString folder =
+            QFileDialog::getExistingDirectory(parent, QStringLiteral("选择要上传的文件夹"));
+        return folder.isEmpty() ? QStringList() : QStringList{folder};
+    }
+    default: {
+        const QString file = QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+        return file.isEmpty() ? QStringList() : QStringList{file};
+    }
+    }
+}
+
+std::optional<Credentials> askCredentials(QWidget* parent, const QUrl& url, const QString& realm) {
+    CredentialsDialog dialog(url, realm, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.credentials();
+}
+
+void alert(QWidget* parent, const QString& caption, const QString& message) {
+    QMessageBox box(QMessageBox::Information, caption, message, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.exec();
+}
+
+bool confirm(QWidget* parent, const QString& caption, const QString& message) {
+    QMessageBox box(QMessageBox::Question, caption, message, QMessageBox::Ok | QMessageBox::Cancel,
+                    parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    return box.exec() == QMessageBox::Ok;
+}
+
+std::optional<QString> prompt(QWidget* parent, const QString& caption, const QString& message,
+                              const QString& defaultValue) {
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(message);
+    dialog.setTextValue(defaultValue);
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+} // namespace
+
+PageDialogs defaultPageDialogs() {
+    return {chooseSavePath, chooseFiles, askCredentials, alert, confirm, prompt};
+}
+
+PageDialogs& pageDialogs() {
+    static PageDialogs current = defaultPageDialogs();
+    return current;
+}
+
+void setPageDialogs(PageDialogs dialogs) {
+    pageDialogs() = std::move(dialogs);
+}
+
+void resetPageDialogs() {
+    pageDialogs() = defaultPageDialogs();
+}
+
+QWidget* dialogParentOf(const QWebEnginePage* page) {
+    return page ? QWebEngineView::forPage(page) : nullptr;
+}

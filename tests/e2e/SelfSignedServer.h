@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QProcess>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+// An HTTPS server on loopback whose certificate no authority vouches for. The key and the
+// certificate are made when it starts, with the openssl command, in a temporary folder: no key
+// is ever kept in the repository. It answers every request with a short page and records it.
+class SelfSignedServer {
+public:
+    // Empty when listening, else why it could not start.
+    QString start() {
+        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+        if (openssl.isEmpty())
+            return QStringLiteral("the openssl command is not installed (apt-get install openssl)");
+        if (!m_dir.isValid())
+            return QStringLiteral("no temporary folder: ") + m_dir.errorString();
+        const QString keyPath = m_dir.filePath(QStringLiteral("key.pem"));
+        const QString certPath = m_dir.filePath(QStringLiteral("cert.pem"));
+        QProcess make;
+        make.start(openssl,
+                   {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                    "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
+                    "subjectAltName=IP:127.0.0.1", "-keyout", keyPath, "-out", certPath});
+        if (!make.waitForFinished(60000) || make.exitStatus() != QProcess::NormalExit ||
+            make.exitCode() != 0)
+            return QStringLiteral("openssl could not make a certificate: ") +
+                   QString::fromLocal8Bit(make.readAllStandardError()) + make.errorString();
+
+        const QList<QSslCertificate> certificates = QSslCertificate::fromPath(certPath);
+        QFile keyFile(keyPath);
+        if (certificates.size() != 1 || !keyFile.open(QIODevice::ReadOnly))
+            return QStringLiteral("cannot read what openssl made in ") + m_dir.path();
+        const QSslKey key(&keyFile, QSsl::Ec);
+        if (key.isNull())
+            return QStringLiteral("cannot read the key ") + keyPath;
+        certificate = certificates.first();
+
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(certificate);
+        tls.setPrivateKey(key);
+        m_tls->setSslConfiguration(tls);
+        if (!m_tls->listen(QHostAddress::LocalHost))
+            return QStringLiteral("cannot listen: ") + m_tls->errorString();
+        m_http.bind(m_tls);
+        return {};
+    }
+
+    quint16 port() const { return m_tls->serverPort(); }
+    QList<QString> requestedPaths() const { return m_http.paths; }
+
+    QSslCertificate certificate;
+
+private:
+    class Front : public QAbstractHttpServer {
+    public:
+        QList<QString> paths;
+
+    protected:
+        bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+            paths.append(request.url().path());
+            makeResponder(request, socket)
+                .write(QByteArray("<!DOCTYPE html><title>secure</title>"), "text/html");
+            return true;
+        }
+        void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
+    };
+
+    QTemporaryDir m_dir;
+    Front m_http;
+    QSslServer* m_tls = new QSslServer(&m_http); // the front's, as bind() wants it
+};
