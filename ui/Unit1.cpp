@@ -1,14 +1,13 @@
 #include "ui/Unit1.h"
 
 #include "app/Application.h"
+#include "app/ShellError.h"
 #include "printing/PageSetupWriter.h"
+#include "ui/AdminLoginForm.h"
+#include "ui/ApplicationEvents.h"
 #include "ui/controls/PageControl.h"
 #include "ui/controls/StatusBar.h"
 #include "ui_Unit1.h"
-
-#include "app/ShellError.h"
-#include "ui/AdminLoginForm.h"
-#include "ui/ApplicationEvents.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -47,6 +46,7 @@ TForm1::TForm1(FormServices services_, QWidget* parent)
     setPalette(face);
     setUpStatusPanels();
     setUpRightPopupMenu();
+    setUpApplicationEvents();
     connectHandlers();
     addKeyboardShortcuts();
     loadPresetPassword();
@@ -80,6 +80,9 @@ void TForm1::setUpRightPopupMenu() {
     N3 = addItem("N3", QStringLiteral("前进"));
     N2 = addItem("N2", QStringLiteral("后退"));
     N1 = addItem("N1", QStringLiteral("打印预览"));
+}
+
+void TForm1::setUpApplicationEvents() {
     ApplicationEvents1 = new ApplicationEvents(this);
     ApplicationEvents1->OnMessage = [this](QObject* receiver, QEvent* msg, bool& handled) {
         ApplicationEvents1Message(receiver, msg, handled);

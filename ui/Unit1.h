@@ -75,6 +75,7 @@ private:
 
     void setUpStatusPanels();
     void setUpRightPopupMenu();
+    void setUpApplicationEvents();
     void addKeyboardShortcuts();
     void loadPresetPassword();
     void connectHandlers();
