@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include "app/Application.h"
+#include "app/FreedMemory.h"
 #include "app/ShellError.h"
 #include "printing/PageSetupWriter.h"
 #include "ui/AdminLoginForm.h"
@@ -47,6 +48,7 @@ TForm1::TForm1(FormServices services_, QWidget* parent)
     setUpStatusPanels();
     setUpRightPopupMenu();
     setUpApplicationEvents();
+    freedMemory = new FreedMemory(this);
     connectHandlers();
     addKeyboardShortcuts();
     loadPresetPassword();
@@ -222,8 +224,10 @@ void TForm1::WebBrowser1NewWindow2(Browser*, BrowserDispatch& ppDisp, bool&) {
 void TForm1::PageControl1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, bool DoubleClick,
                                    int, int) {
     TabSheet* active = ui->PageControl1->ActivePage();
-    if (Button == Qt::LeftButton && DoubleClick && active && active->Name() != kMainTabName)
+    if (Button == Qt::LeftButton && DoubleClick && active && active->Name() != kMainTabName) {
         delete active;
+        freedMemory->releaseSoon();
+    }
 }
 
 Browser* TForm1::activeBrowser() const {

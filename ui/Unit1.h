@@ -12,6 +12,7 @@ namespace Ui {
 class TForm1;
 }
 class ApplicationEvents;
+class FreedMemory;
 class QAction;
 class QEvent;
 class QMenu;
@@ -89,6 +90,8 @@ private:
     QAction* N2 = nullptr;
     QAction* N1 = nullptr;
     ApplicationEvents* ApplicationEvents1 = nullptr;
+
+    FreedMemory* freedMemory = nullptr;
 
     QPointer<Browser> webbrowser1;
     QPointer<TabSheet> newtabsheet;
