@@ -3,6 +3,7 @@
 #include "app/Application.h"
 #include "app/ShellError.h"
 #include "browser/FindBar.h"
+#include "browser/HiddenViewBuffers.h"
 #include "browser/HttpHeaders.h"
 #include "browser/PagePrinter.h"
 #include "browser/PrintPreview.h"
@@ -38,6 +39,8 @@ WebBrowser::WebBrowser(QWebEngineProfile* profile, QWidget* parent) : Browser(pa
     // of the off-the-record default profile.
     m_page = new ShellPage(profile, m_view);
     m_view->setPage(m_page);
+    // Background tabs would otherwise each keep window-sized buffers.
+    releaseBuffersWhileHidden(m_view);
     m_printer = new PagePrinter(m_view);
     m_findBar = new FindBar(m_page, this);
     m_crashNotice = new QLabel(

@@ -1,0 +1,71 @@
+"""A private X server (Xvfb) with a window manager (openbox), so that windows are maximised as on
+a desktop; or no X at all for Qt's offscreen platform."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+
+class XDisplay:
+    def __init__(self, size):
+        self._dir = tempfile.mkdtemp(prefix="tiku-bench-x-")
+        read_end, write_end = os.pipe()
+        # -displayfd: the server picks a free display number and writes it to us.
+        self._xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24", "-nolisten",
+             "tcp", "-noreset"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, start_new_session=True)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            number = f.readline().strip()
+        if not number:
+            self.stop()
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number
+        self.size = size
+        # openbox reads its settings from a folder of its own, not the user's.
+        wm_env = dict(os.environ, DISPLAY=self.name, HOME=self._dir, XDG_CONFIG_HOME=self._dir)
+        self._wm = subprocess.Popen(["openbox"], env=wm_env, stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL, start_new_session=True)
+        self._wait_for_wm()
+
+    def _wait_for_wm(self):
+        env = self.env()
+        for _ in range(100):
+            probe = subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env=env,
+                                   capture_output=True, text=True)
+            if "window id" in probe.stdout:
+                return
+            time.sleep(0.1)
+        self.stop()
+        raise RuntimeError("openbox did not start")
+
+    def env(self):
+        return {"DISPLAY": self.name}
+
+    def stop(self):
+        for proc in (getattr(self, "_wm", None), self._xvfb):
+            if proc and proc.poll() is None:
+                os.killpg(proc.pid, signal.SIGTERM)
+                try:
+                    proc.wait(10)
+                except subprocess.TimeoutExpired:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                    proc.wait()
+        shutil.rmtree(self._dir, ignore_errors=True)
+
+
+class Mode:
+    """How the programs show their windows: under X (`xvfb`) or Qt's `offscreen` platform."""
+
+    def __init__(self, name, display=None):
+        self.name = name
+        self.display = display
+
+    def env(self):
+        if self.display:
+            return dict(self.display.env(), QT_QPA_PLATFORM="xcb")
+        return {"QT_QPA_PLATFORM": "offscreen"}

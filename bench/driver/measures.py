@@ -1,0 +1,137 @@
+"""The measurements, each on a fresh start of one program: start-up, pop-up, memory with a number
+of tabs, memory given back after closing pop-ups, and CPU time while idle."""
+
+import sys
+import time
+
+import tabs
+from proctree import cpu_seconds, pss_by_role, pss_mib
+
+START_PAGE = "/quillnet/"
+
+
+def batch_page(count):
+    return f"/quillnet/batch.html?n={count}&auto=1"
+
+
+def popup_pages(count):
+    # As the demo site's batch page names them.
+    return [f"/quillnet/popup.html?q={101 + i % 4}&n={i}" for i in range(count)]
+
+
+class Failed(Exception):
+    pass
+
+
+class Measures:
+    def __init__(self, server, redirector, idle_seconds, timeout):
+        self.server = server
+        self.redirector = redirector
+        self.idle_seconds = idle_seconds
+        self.timeout = timeout
+
+    def _start(self, program, mode, page):
+        """Starts `program` on `page` of the demo site; pages other than the start page are
+        reached through the redirector, since the shell opens only its start host's start page."""
+        if page == START_PAGE:
+            return program.start(mode, self.server.host)
+        self.redirector.target = f"http://{self.server.host}{page}"
+        return program.start(mode, self.redirector.host)
+
+    def _wait(self, run, mark, pages):
+        times = self.server.wait(mark, pages, self.timeout + 2 * len(pages))
+        if times is None:
+            alive = "still running" if run.alive() else f"exited with {run.proc.returncode}"
+            tail = run.output()[-600:]
+            raise Failed(f"{run.program.kind}: not all of {len(pages)} pages loaded ({alive}); "
+                         f"its output ends:\n{tail}")
+        return times
+
+    def startup(self, program, mode):
+        """Seconds from the process's start to the start page's beacon."""
+        mark = self.server.mark()
+        run = self._start(program, mode, START_PAGE)
+        try:
+            return self._wait(run, mark, [START_PAGE])[0] - run.started
+        finally:
+            run.stop()
+
+    def popup(self, program, mode):
+        """Seconds from the batch page's beacon to its one pop-up's beacon."""
+        mark = self.server.mark()
+        run = self._start(program, mode, batch_page(1))
+        try:
+            loaded, popped = self._wait(run, mark, [batch_page(1)] + popup_pages(1))
+            return popped - loaded
+        finally:
+            run.stop()
+
+    def idle(self, program, mode):
+        """With the start page loaded: CPU seconds used in the idle interval, the memory of one
+        tab, and (under X) the tab row as it looks with the start page's tab alone."""
+        mark = self.server.mark()
+        run = self._start(program, mode, START_PAGE)
+        try:
+            self._wait(run, mark, [START_PAGE])
+            settled_pss(run)
+            before = cpu_seconds(run.tree())
+            time.sleep(self.idle_seconds)
+            cpu = cpu_seconds(run.tree()) - before
+            memory = pss_mib(run.tree())
+            describe(run, "1 tab")
+            row = None
+            if mode.display and program.kind in tabs.TAB_ROW_Y:
+                row = tabs.tab_row(program.kind, tabs.main_window(run.pid, run.env), run.env)
+            return {"cpu": cpu, "memory": memory, "row": row}
+        finally:
+            run.stop()
+
+    def tabs_memory(self, program, mode, popups):
+        """PSS of the process tree with the batch page and `popups` pop-ups loaded."""
+        mark = self.server.mark()
+        run = self._start(program, mode, batch_page(popups))
+        try:
+            self._wait(run, mark, [batch_page(popups)] + popup_pages(popups))
+            memory = settled_pss(run)
+            describe(run, f"{popups + 1} tabs")
+            return memory
+        finally:
+            run.stop()
+
+    def regained(self, program, mode, popups, reference_row):
+        """PSS with `popups` pop-ups open, and again after closing them all with the mouse."""
+        mark = self.server.mark()
+        run = self._start(program, mode, batch_page(popups))
+        try:
+            self._wait(run, mark, [batch_page(popups)] + popup_pages(popups))
+            peak = settled_pss(run)
+            describe(run, f"{popups} pop-ups open")
+            window = tabs.main_window(run.pid, run.env)
+            closed_all = tabs.close_popups(program.kind, window, popups, reference_row, run.env)
+            if not closed_all:
+                raise Failed(f"{program.kind}: the pop-up tabs did not all close")
+            closed = settled_pss(run)
+            describe(run, f"{popups} pop-ups closed")
+            return {"peak": peak, "closed": closed}
+        finally:
+            run.stop()
+
+
+def describe(run, label):
+    """Says on stderr where the tree's memory is, by kind of process."""
+    parts = ", ".join(f"{name} {mib:.0f}" for name, mib in pss_by_role(run.tree()))
+    print(f"    {run.program.kind}, {label}: PSS MiB {parts}", file=sys.stderr, flush=True)
+
+
+def settled_pss(run, first_wait=2.0, longest=20.0):
+    """The tree's PSS once it changes by less than half a percent in a second."""
+    time.sleep(first_wait)
+    last = pss_mib(run.tree())
+    deadline = time.monotonic() + longest
+    while time.monotonic() < deadline:
+        time.sleep(1.0)
+        now = pss_mib(run.tree())
+        if abs(now - last) <= 0.005 * last:
+            return now
+        last = now
+    return last

@@ -1,0 +1,86 @@
+"""A process and its descendants, their memory (PSS) and CPU time, read from /proc."""
+
+import os
+
+_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def _stat_fields(pid):
+    """The fields of /proc/PID/stat after the command name (which may hold spaces)."""
+    with open(f"/proc/{pid}/stat") as f:
+        return f.read().rsplit(")", 1)[1].split()
+
+
+def tree(root):
+    """`root` and all its living descendants."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                ppid = int(_stat_fields(entry)[1])
+            except (OSError, IndexError, ValueError):
+                continue
+            children.setdefault(ppid, []).append(int(entry))
+    found, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        found.append(pid)
+        todo.extend(children.get(pid, []))
+    return found
+
+
+def pss_mib(pids):
+    """The summed proportional set size of `pids`, in MiB."""
+    total_kib = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/smaps_rollup") as f:
+                for line in f:
+                    if line.startswith("Pss:"):
+                        total_kib += int(line.split()[1])
+                        break
+        except OSError:
+            pass  # gone meanwhile
+    return total_kib / 1024
+
+
+def cpu_seconds(pids):
+    """User and system time of `pids`, with that of their reaped children, in seconds."""
+    ticks = 0
+    for pid in pids:
+        try:
+            fields = _stat_fields(pid)
+        except OSError:
+            continue
+        # utime, stime, cutime, cstime: fields 14 to 17 of stat, 12 to 15 after the name.
+        ticks += sum(int(v) for v in fields[11:15])
+    return ticks / _TICKS
+
+
+def start_time(pid):
+    """When `pid` started (in clock ticks since boot), or None when there is no such process."""
+    try:
+        return int(_stat_fields(pid)[19])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def role(pid):
+    """What a process of the tree is: the program itself, or an engine helper's --type."""
+    try:
+        with open(f"/proc/{pid}/cmdline", "rb") as f:
+            # Helpers forked from the zygote rewrite their command line with spaces.
+            args = f.read().replace(b"\0", b" ").decode(errors="replace").split()
+    except OSError:
+        return "gone"
+    kind = next((a.split("=", 1)[1] for a in args if a.startswith("--type=")), "program")
+    sub = next((a.split("=", 1)[1] for a in args if a.startswith("--utility-sub-type=")), None)
+    return f"{kind}:{sub.rsplit('.', 1)[-1]}" if sub else kind
+
+
+def pss_by_role(pids):
+    """PSS in MiB summed per role(), largest first."""
+    totals = {}
+    for pid in pids:
+        totals[role(pid)] = totals.get(role(pid), 0) + pss_mib([pid])
+    return sorted(totals.items(), key=lambda item: -item[1])

@@ -1,0 +1,113 @@
+"""Starting the programs under test, each run in fresh settings, data and cache folders, and
+ending them (their whole process group, which the benchmark created)."""
+
+import os
+import shutil
+import signal
+import subprocess
+import tempfile
+import time
+
+from proctree import start_time, tree
+
+# The environment a program may not inherit: it decides where windows go, and a session bus would
+# let the shell talk to the user's keyring.
+_CLEARED = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS",
+            "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR")
+
+
+class Program:
+    """One program under test; `kind` is shell, baseline or chromium."""
+
+    def __init__(self, kind, binary):
+        self.kind = kind
+        self.binary = binary
+
+    def start(self, mode, start_host, page="/quillnet/"):
+        """Starts the program on http://<start_host><page>; the shell only ever opens
+        /quillnet/ of its start host, so `page` must be that for it."""
+        if self.kind == "shell" and page != "/quillnet/":
+            raise ValueError("the shell opens only /quillnet/ of its start host")
+        return Running(self, mode, start_host, f"http://{start_host}{page}")
+
+
+class Running:
+    def __init__(self, program, mode, start_host, url):
+        self.program = program
+        self._dir = tempfile.mkdtemp(prefix=f"tiku-bench-{program.kind}-")
+        env = {k: v for k, v in os.environ.items() if k not in _CLEARED}
+        for name in ("config", "data", "cache", "runtime", "home"):
+            os.mkdir(os.path.join(self._dir, name), 0o700)
+        env.update(XDG_CONFIG_HOME=self._path("config"), XDG_DATA_HOME=self._path("data"),
+                   XDG_CACHE_HOME=self._path("cache"), XDG_RUNTIME_DIR=self._path("runtime"),
+                   HOME=self._path("home"),
+                   # No bus at this address: nothing is started on demand and no keyring is used.
+                   DBUS_SESSION_BUS_ADDRESS="unix:path=" + self._path("no-bus"))
+        env.update(mode.env())
+        root = os.geteuid() == 0
+        if root:
+            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        if program.kind == "shell":
+            conf = os.path.join(self._path("config"), "tiku-shell")
+            os.mkdir(conf)
+            with open(os.path.join(conf, "tiku-shell.conf"), "w") as f:
+                f.write(f"[server]\nstart_host={start_host}\nscan_host={start_host}\n")
+            argv = [program.binary]
+        elif program.kind == "baseline":
+            argv = [program.binary, url]
+        else:
+            argv = [program.binary, "--app=" + url, "--user-data-dir=" + self._path("chromium"),
+                    "--no-first-run", "--no-default-browser-check", "--start-maximized",
+                    # Nothing but the demo site: no updates, reports, pings or lists fetched.
+                    "--disable-background-networking", "--disable-component-update",
+                    "--disable-sync", "--disable-domain-reliability", "--no-pings",
+                    "--disable-client-side-phishing-detection", "--disable-default-apps",
+                    "--safebrowsing-disable-auto-update", "--password-store=basic"]
+            if root:
+                argv.append("--no-sandbox")
+        self.env = env
+        self.started = time.monotonic()
+        self._log = open(self._path("output.log"), "w")
+        # A session of its own: its process group is ours to end, and nothing else is in it.
+        self.proc = subprocess.Popen(argv, env=env, stdin=subprocess.DEVNULL, stdout=self._log,
+                                     stderr=subprocess.STDOUT, start_new_session=True)
+        self.pid = self.proc.pid
+
+    def _path(self, name):
+        return os.path.join(self._dir, name)
+
+    def tree(self):
+        return tree(self.pid)
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def output(self):
+        self._log.flush()
+        with open(self._path("output.log"), errors="replace") as f:
+            return f.read()
+
+    def stop(self):
+        # Helpers that left the group are still descendants: they are ended by their PIDs.
+        descendants = [(p, start_time(p)) for p in self.tree() if p != self.pid]
+        self._signal_group(signal.SIGTERM)
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self._signal_group(signal.SIGKILL)
+            self.proc.wait()
+        for pid, started in descendants:
+            # Only the very process seen above, not one that took its number since.
+            if started is not None and start_time(pid) == started:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+        self._log.close()
+        shutil.rmtree(self._dir, ignore_errors=True)
+
+    def _signal_group(self, sig):
+        try:
+            os.killpg(self.pid, sig)
+        except ProcessLookupError:
+            pass

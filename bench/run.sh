@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Benchmarks the shell against a bare-engine baseline (and Chromium where installed) and prints a
+# table: start-up, pop-up, memory with 1/10/50 tabs, memory given back after closing pop-ups and
+# idle CPU, under Xvfb and with QT_QPA_PLATFORM=offscreen. Installs what it needs with apt-get
+# (through sudo when not root), builds the shell, the demo server and the baseline, and talks only
+# to 127.0.0.1. Not part of the test suite.
+#
+#   bench/run.sh                        # everything, about 7 minutes on 2 cores
+#   BENCH_ROUNDS=5 bench/run.sh         # fewer timing rounds (default 10)
+#   BENCH_MEMORY_ROUNDS=1 bench/run.sh  # fewer memory/idle rounds (default 2)
+#   BENCH_MODES=xvfb bench/run.sh       # only under X (or: offscreen)
+#   BENCH_BUILD_DIR=/tmp/other bench/run.sh  # the shell and demo server of another build tree
+# Also BENCH_IDLE_SECONDS (10) and BENCH_SCREEN (1920x1080).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# What building and running need, then what only the benchmark needs: a window manager to
+# maximise windows under Xvfb, xdotool to click, xwd and xprop to look.
+scripts/install-deps.sh
+missing=()
+for p in xvfb openbox xdotool x11-apps x11-utils python3; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo_cmd=()
+    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo_cmd[@]}" apt-get update -q
+    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+build=${BENCH_BUILD_DIR:-build}
+if [ ! -f "$build/build.ninja" ]; then
+    cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --target tiku-shell tiku-demo-server >&2
+
+# The baseline builds with the project once the top level adds bench/, and on its own until then.
+if grep -q 'add_subdirectory(bench)' CMakeLists.txt && [ "$build" = build ]; then
+    cmake -S . -B build >/dev/null
+    cmake --build build --target tiku-bench-baseline >&2
+    baseline=build/bench/baseline/tiku-bench-baseline
+else
+    [ -f build-bench/build.ninja ] ||
+        cmake -S bench -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build-bench --target tiku-bench-baseline >&2
+    baseline=build-bench/baseline/tiku-bench-baseline
+fi
+
+exec python3 bench/driver/bench.py "$build/app/tiku-shell" "$baseline" \
+    "$build/demo/tiku-demo-server"

@@ -1,0 +1,47 @@
+#include "browser/HiddenViewBuffers.h"
+
+#include <QChildEvent>
+#include <QQuickWidget>
+#include <QQuickWindow>
+#include <QWebEngineView>
+
+namespace {
+
+// The engine draws a view's page through a child QQuickWidget, made anew for every page process
+// the view shows. That widget keeps its buffers over a hide unless its scene is not persistent
+// when the hide arrives; it is marked so just then, not earlier, since the widget remakes its
+// scene with the default settings whenever it moves to another window.
+class ReleaseWhenHidden : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::ChildAdded:
+        case QEvent::ChildPolished:
+            // Both: a child added while it is still being made is not yet a QQuickWidget.
+            if (auto* quick =
+                    qobject_cast<QQuickWidget*>(static_cast<QChildEvent*>(event)->child()))
+                quick->installEventFilter(this);
+            break;
+        case QEvent::Hide:
+        case QEvent::Show:
+            if (auto* quick = qobject_cast<QQuickWidget*>(watched))
+                quick->quickWindow()->setPersistentSceneGraph(event->type() == QEvent::Show);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void releaseBuffersWhileHidden(QWebEngineView* view) {
+    auto* filter = new ReleaseWhenHidden(view);
+    view->installEventFilter(filter);
+    for (QQuickWidget* quick : view->findChildren<QQuickWidget*>(Qt::FindDirectChildrenOnly))
+        quick->installEventFilter(filter);
+}
