@@ -16,19 +16,7 @@ cd "$(dirname "$0")/.."
 
 # What building and running need, then what only the benchmark needs: a window manager to
 # maximise windows under Xvfb, xdotool to click, xwd and xprop to look.
-scripts/install-deps.sh
-missing=()
-for p in xvfb openbox xdotool x11-apps x11-utils python3; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo_cmd[@]}" apt-get update -q
-    "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+scripts/install-deps.sh openbox xdotool x11-apps x11-utils python3
 
 build=${BENCH_BUILD_DIR:-build}
 if [ ! -f "$build/build.ninja" ]; then

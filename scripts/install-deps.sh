@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing the shell need on Debian 12, when missing.
+# Installs what building, running and testing the shell need on Debian 12, when missing, and
+# any further packages named as arguments.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
     qt6-websockets-dev qtkeychain-qt6-dev libgl-dev
     fonts-noto-cjk
     xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools desktop-file-utils openssl
+    "$@"
 )
 
 missing=()

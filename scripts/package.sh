@@ -3,22 +3,9 @@
 # Install it with: sudo apt install ./build/tiku-shell_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-
 # cpack finds the library dependencies with dpkg-shlibdeps (dpkg-dev), file and readelf
 # (binutils); without them it quietly leaves those dependencies out.
-missing=()
-for p in dpkg-dev file binutils; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
-        missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}" >&2
-    sudo_cmd=()
-    [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends \
-        "${missing[@]}" >&2
-fi
+scripts/install-deps.sh dpkg-dev file binutils >&2
 
 scripts/build.sh >&2
 rm -f build/tiku-shell_*.deb
