@@ -83,16 +83,6 @@ void Registry::WriteString(const QString& name, const QString& value) {
         throw ShellError(QStringLiteral("Failed to set data for '%1'").arg(name));
 }
 
-QString Registry::ReadString(const QString& name) const {
-    if (!m_store)
-        return QString();
-#ifdef Q_OS_WIN
-    return m_store->value(name).toString();
-#else
-    return m_store->value(existingKeySpelling(*m_store, name)).toString();
-#endif
-}
-
 void Registry::CloseKey() {
     m_store.reset();
     m_group.clear();

@@ -23,7 +23,6 @@ public:
     // Stores `value` as a string named `name` in the open key; ShellError
     // "Failed to set data for '<name>'" when it cannot be stored.
     void WriteString(const QString& name, const QString& value);
-    QString ReadString(const QString& name) const;
     void CloseKey();
 
     // Where the hive lives on this platform (a file path, or the registry root on Windows).

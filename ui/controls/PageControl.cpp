@@ -139,20 +139,19 @@ int PageControl::heightForWidth(int width) const {
     return margins.top() + margins.bottom() + m_stack->minimumSizeHint().height();
 }
 
-QSize PageControl::sizeHint() const {
-    const QSize row = m_tabRow->sizeHint();
-    const QSize page = m_stack->sizeHint();
+// Room for a tab row and a page area of these sizes, with the frame between them.
+QSize PageControl::sizeAround(QSize row, QSize page) const {
     const QMargins margins = pageMargins(row.height());
     return QSize(std::max(row.width(), page.width() + margins.left() + margins.right()),
                  page.height() + margins.top() + margins.bottom());
 }
 
+QSize PageControl::sizeHint() const {
+    return sizeAround(m_tabRow->sizeHint(), m_stack->sizeHint());
+}
+
 QSize PageControl::minimumSizeHint() const {
-    const QSize row = m_tabRow->minimumSizeHint();
-    const QSize page = m_stack->minimumSizeHint();
-    const QMargins margins = pageMargins(row.height());
-    return QSize(std::max(row.width(), page.width() + margins.left() + margins.right()),
-                 page.height() + margins.top() + margins.bottom());
+    return sizeAround(m_tabRow->minimumSizeHint(), m_stack->minimumSizeHint());
 }
 
 bool PageControl::event(QEvent* event) {

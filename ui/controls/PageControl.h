@@ -91,6 +91,7 @@ private:
     void pageListChanged();         // relayouts, then emits pagesChanged
     void layoutChildren();
     QStyleOptionTabWidgetFrame frameOption(QSize size, int rowHeight) const;
+    QSize sizeAround(QSize row, QSize page) const;
     QMargins pageMargins(int rowHeight) const; // around the page area, tab row included
 
     QList<TabSheet*> m_pages;
