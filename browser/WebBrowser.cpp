@@ -42,19 +42,12 @@ WebBrowser::WebBrowser(QWebEngineProfile* profile, QWidget* parent) : Browser(pa
     // Background tabs would otherwise each keep window-sized buffers.
     releaseBuffersWhileHidden(m_view);
     m_printer = new PagePrinter(m_view);
-    m_findBar = new FindBar(m_page, this);
-    m_crashNotice = new QLabel(
-        QStringLiteral("此页面已停止运行（显示它的进程意外退出）。按 F5 重新加载。"), this);
-    m_crashNotice->setObjectName(QStringLiteral("crashNotice"));
-    m_crashNotice->setAlignment(Qt::AlignCenter);
-    m_crashNotice->setWordWrap(true);
-    m_crashNotice->hide();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_crashNotice);
-    layout->addWidget(m_view, 1);
-    layout->addWidget(m_findBar);
+    // The find bar and the crash notice are made when first needed: every pop-up is a browser,
+    // and most never show either.
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addWidget(m_view, 1);
     setFocusProxy(m_view);
     // The shell's own menu replaces the engine's, for the keyboard's menu key as well.
     m_view->setContextMenuPolicy(Qt::PreventContextMenu);
@@ -80,7 +73,8 @@ void WebBrowser::connectPage() {
         });
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_busy = true;
-        m_crashNotice->hide();
+        if (m_crashNotice)
+            m_crashNotice->hide();
         raiseDownloadBegin();
     });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
@@ -129,7 +123,23 @@ void WebBrowser::printPage() {
 }
 
 void WebBrowser::openFindBar() {
+    if (!m_findBar) {
+        m_findBar = new FindBar(m_page, this);
+        m_layout->addWidget(m_findBar);
+    }
     m_findBar->open();
+}
+
+void WebBrowser::showCrashNotice() {
+    if (!m_crashNotice) {
+        m_crashNotice = new QLabel(
+            QStringLiteral("此页面已停止运行（显示它的进程意外退出）。按 F5 重新加载。"), this);
+        m_crashNotice->setObjectName(QStringLiteral("crashNotice"));
+        m_crashNotice->setAlignment(Qt::AlignCenter);
+        m_crashNotice->setWordWrap(true);
+        m_layout->insertWidget(0, m_crashNotice);
+    }
+    m_crashNotice->show();
 }
 
 namespace {
@@ -162,7 +172,7 @@ void WebBrowser::resetZoom() {
 void WebBrowser::onRenderProcessTerminated(int status) {
     if (status == QWebEnginePage::NormalTerminationStatus)
         return;
-    m_crashNotice->show();
+    showCrashNotice();
     m_busy = false;
     raiseDownloadComplete();
 }

@@ -5,6 +5,7 @@
 class FindBar;
 class PagePrinter;
 class QLabel;
+class QVBoxLayout;
 class QWebEngineNewWindowRequest;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -32,8 +33,9 @@ public:
     QWebEngineView* view() const { return m_view; }
     ShellPage* page() const { return m_page; }
     PagePrinter* printer() const { return m_printer; }
+    // Null until Ctrl+F first opens it.
     FindBar* findBar() const { return m_findBar; }
-    // Shown when the page's renderer stopped; hidden as soon as a load starts.
+    // Shown when the page's renderer stopped, hidden as soon as a load starts; null until then.
     QLabel* crashNotice() const { return m_crashNotice; }
 
     // Zoom steps of Ctrl+plus / Ctrl+minus, as desktop browsers offer them.
@@ -47,6 +49,7 @@ private:
     void connectPage();
     void addShortcuts();
     void onRenderProcessTerminated(int status);
+    void showCrashNotice();
     void onNewWindowRequested(QWebEngineNewWindowRequest& request);
     bool onNavigationRequest(const QUrl& url, bool isMainFrame);
     void reportCommandStates();
@@ -56,6 +59,7 @@ private:
     PagePrinter* m_printer = nullptr;
     FindBar* m_findBar = nullptr;
     QLabel* m_crashNotice = nullptr;
+    QVBoxLayout* m_layout = nullptr;
     bool m_busy = false;
     bool m_hasDocument = false;
 };

@@ -110,6 +110,7 @@ void TestE2eBrowserHabits::aStoppedRendererSaysSoAndReloadsOnF5() {
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));
+    QVERIFY(!main->crashNotice()); // made only when needed
     const qint64 renderer = main->page()->renderProcessPid();
     QVERIFY(renderer > 0);
     QSignalSpy stopped(main->page(), &QWebEnginePage::renderProcessTerminated);
@@ -182,8 +183,8 @@ void TestE2eBrowserHabits::findBarFindsAndEscapeClosesIt() {
     QVERIFY(ShellFixture::waitIdle(main));
     main->view()->setFocus();
     QTest::keyClick(pageSurface(shell), Qt::Key_F, Qt::ControlModifier);
+    QTRY_VERIFY(main->findBar() && main->findBar()->isVisible());
     FindBar* bar = main->findBar();
-    QTRY_VERIFY(bar->isVisible());
     QTest::keyClicks(bar->field(), QStringLiteral("Unit")); // in the latest papers list
     QTRY_VERIFY_WITH_TIMEOUT(bar->result()->text().contains(QLatin1Char('/')), 10000);
     QVERIFY(!bar->result()->text().startsWith(QLatin1String("0/")));
