@@ -2,7 +2,7 @@
 installed), under Xvfb and with Qt's offscreen platform, and prints the results table.
 
 Usage: bench.py SHELL BASELINE DEMO_SERVER (bench/run.sh builds them and calls this).
-Environment: BENCH_ROUNDS (10) rounds of the start-up and pop-up timings; BENCH_MEMORY_ROUNDS (2)
+Environment: BENCH_ROUNDS (30) rounds of the start-up and pop-up timings; BENCH_MEMORY_ROUNDS (2)
 rounds of the memory, regained and idle figures; BENCH_IDLE_SECONDS (10); BENCH_SCREEN
 (1920x1080); BENCH_MODES ("xvfb offscreen")."""
 
@@ -129,7 +129,7 @@ def main(argv):
     if len(argv) != 4:
         print(__doc__, file=sys.stderr)
         return 2
-    rounds = setting("BENCH_ROUNDS", 10)
+    rounds = setting("BENCH_ROUNDS", 30)
     memory_rounds = setting("BENCH_MEMORY_ROUNDS", 2)
     idle_seconds = setting("BENCH_IDLE_SECONDS", 10.0)
     screen = setting("BENCH_SCREEN", "1920x1080")

@@ -5,7 +5,7 @@ import sys
 import time
 
 import tabs
-from proctree import cpu_seconds, pss_by_role, pss_mib
+from proctree import cpu_clocks, cpu_used, pss_by_role, pss_mib
 
 START_PAGE = "/quillnet/"
 
@@ -74,9 +74,9 @@ class Measures:
         try:
             self._wait(run, mark, [START_PAGE])
             settled_pss(run)
-            before = cpu_seconds(run.tree())
+            before = cpu_clocks(run.tree())
             time.sleep(self.idle_seconds)
-            cpu = cpu_seconds(run.tree()) - before
+            cpu = cpu_used(before, cpu_clocks(run.tree()))
             memory = pss_mib(run.tree())
             describe(run, "1 tab")
             row = None
@@ -110,7 +110,10 @@ class Measures:
             closed_all = tabs.close_popups(program.kind, window, popups, reference_row, run.env)
             if not closed_all:
                 raise Failed(f"{program.kind}: the pop-up tabs did not all close")
-            closed = settled_pss(run)
+            # Measured in the state of the one-tab figure it is compared with: settled, then idle.
+            settled_pss(run)
+            time.sleep(self.idle_seconds)
+            closed = pss_mib(run.tree())
             describe(run, f"{popups} pop-ups closed")
             return {"peak": peak, "closed": closed}
         finally:

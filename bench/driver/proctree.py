@@ -1,8 +1,7 @@
 """A process and its descendants, their memory (PSS) and CPU time, read from /proc."""
 
 import os
-
-_TICKS = os.sysconf("SC_CLK_TCK")
+import time
 
 
 def _stat_fields(pid):
@@ -44,17 +43,29 @@ def pss_mib(pids):
     return total_kib / 1024
 
 
-def cpu_seconds(pids):
-    """User and system time of `pids`, with that of their reaped children, in seconds."""
-    ticks = 0
+def _process_cpu_clock(pid):
+    # The kernel's CPU-time clock of a whole process (clock_getcpuclockid): nanoseconds, where
+    # /proc's user and system times count in 10 ms ticks.
+    return ((~pid) << 3) | 2
+
+
+def cpu_clocks(pids):
+    """The CPU time each of `pids` has used so far, in seconds, keyed by (pid, start time) so that
+    a number taken by a new process is not mistaken for the old one."""
+    clocks = {}
     for pid in pids:
+        started = start_time(pid)
         try:
-            fields = _stat_fields(pid)
+            clocks[(pid, started)] = time.clock_gettime(_process_cpu_clock(pid))
         except OSError:
-            continue
-        # utime, stime, cutime, cstime: fields 14 to 17 of stat, 12 to 15 after the name.
-        ticks += sum(int(v) for v in fields[11:15])
-    return ticks / _TICKS
+            pass  # gone meanwhile
+    return clocks
+
+
+def cpu_used(before, after):
+    """CPU seconds used between two cpu_clocks() readings; a process started in between counts
+    from its start. One that ended in between is not counted."""
+    return sum(now - before.get(key, 0.0) for key, now in after.items())
 
 
 def start_time(pid):
