@@ -62,7 +62,9 @@ class Running:
                     "--disable-background-networking", "--disable-component-update",
                     "--disable-sync", "--disable-domain-reliability", "--no-pings",
                     "--disable-client-side-phishing-detection", "--disable-default-apps",
-                    "--safebrowsing-disable-auto-update", "--password-store=basic"]
+                    "--safebrowsing-disable-auto-update", "--password-store=basic",
+                    # Pages may open windows without a click, as in the shell and the baseline.
+                    "--disable-popup-blocking"]
             if root:
                 argv.append("--no-sandbox")
         self.env = env
