@@ -5,6 +5,7 @@
 #include "ui/controls/TabRowAccessible.h"
 
 #include <QKeyEvent>
+#include <QRegion>
 #include <QStackedWidget>
 #include <QStyleOptionTabWidgetFrame>
 #include <QStylePainter>
@@ -129,8 +130,12 @@ void PageControl::layoutChildren() {
     // joins the page below it.
     m_tabRow->setGeometry(0, 0, width(), rowHeight);
     const QStyleOptionTabWidgetFrame option = frameOption(size(), rowHeight);
-    m_stack->setGeometry(style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this));
-    update();
+    const QRect page = style()->subElementRect(QStyle::SE_TabWidgetTabContents, &option, this);
+    m_stack->setGeometry(page);
+    // Only the frame around the page is this control's own painting. Leaving the page out keeps
+    // a relayout (a new page's web view asks for one as its renderer starts) from redrawing the
+    // whole web view.
+    update(QRegion(rect()).subtracted(page));
 }
 
 int PageControl::heightForWidth(int width) const {
