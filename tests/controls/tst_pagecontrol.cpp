@@ -1,4 +1,5 @@
 #include "ui/controls/PageControl.h"
+#include "ui/controls/TabRow.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -6,6 +7,25 @@
 #include <QTest>
 
 #include <memory>
+
+namespace {
+
+// Counts the paint events its object receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* watched) : QObject(watched) {
+        watched->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+} // namespace
 
 // The tab control: which page is active as pages come and go, how the tabs wrap, what the mouse
 // and keyboard do, and what assistive technology is told.
@@ -25,6 +45,7 @@ private slots:
     void insertControlReplacesAndFills();
     void deletingControlDeletesSheets();
     void captionChangeRelayouts();
+    void relayoutRepaintsTheTabsNotThePage();
 
     void wrapping_data();
     void wrapping();
@@ -223,6 +244,26 @@ void TestPageControl::captionChangeRelayouts() {
     QCOMPARE(changed.count(), 1);
     QVERIFY(m_control->tabRect(0).width() > before);
     QCOMPARE(m_control->tabRect(1).left(), m_control->tabRect(0).right() + 1);
+}
+
+void TestPageControl::relayoutRepaintsTheTabsNotThePage() {
+    addPages(2);
+    QVERIFY(QTest::qWaitForWindowExposed(m_control.get()));
+    auto* row = m_control->findChild<TabRow*>();
+    QVERIFY(row);
+    QWidget* content = page(0)->firstControl();
+    auto* rowPaints = new PaintCounter(row);
+    auto* contentPaints = new PaintCounter(content);
+
+    // The tabs reflow, and the page's content asks for room, as a web view does when its
+    // renderer starts: the page in view (in the shell, a web view) must not be redrawn for it.
+    page(0)->setCaption(QStringLiteral("A much longer caption than before"));
+    content->updateGeometry();
+    QTRY_VERIFY(rowPaints->paints > 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(contentPaints->paints, 0);
+    content->update(); // the count does see the content's paints
+    QTRY_VERIFY(contentPaints->paints > 0);
 }
 
 void TestPageControl::wrapping_data() {
