@@ -5,7 +5,7 @@
 # (through sudo when not root), builds the shell, the demo server and the baseline, and talks only
 # to 127.0.0.1. Not part of the test suite.
 #
-#   bench/run.sh                        # everything, about 12 minutes
+#   bench/run.sh                        # everything, about 10 minutes
 #   BENCH_ROUNDS=10 bench/run.sh        # fewer timing rounds (default 30)
 #   BENCH_MEMORY_ROUNDS=1 bench/run.sh  # fewer memory/idle rounds (default 2)
 #   BENCH_MODES=xvfb bench/run.sh       # only under X (or: offscreen)
