@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/LeafAccessible.h"
+
 #include <QAccessibleWidget>
 #include <QList>
 #include <QPointer>
@@ -22,19 +24,13 @@ private:
     mutable QList<QAccessible::Id> m_panels; // by panel index; panels are never removed
 };
 
-class PanelAccessible : public QAccessibleInterface {
+class PanelAccessible : public LeafAccessible {
 public:
     PanelAccessible(StatusBar* bar, int index) : m_bar(bar), m_index(index) {}
 
     bool isValid() const override;
-    QObject* object() const override { return nullptr; }
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::StaticText; }
     QAccessible::State state() const override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controls/LeafAccessible.h"
+
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QPointer>
@@ -34,19 +36,13 @@ private:
 
 // One tab: named by its caption, selectable, selected while its sheet is the active page, and
 // pressed to make it so.
-class TabAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class TabAccessible : public LeafAccessible, public QAccessibleActionInterface {
 public:
     TabAccessible(TabRow* row, TabSheet* sheet);
 
     bool isValid() const override;
-    QObject* object() const override { return nullptr; }
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::PageTab; }
     QAccessible::State state() const override;
