@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QPageLayout>
+#include <QPageRanges>
+#include <QString>
+
+// What the user chose in the print dialog: where the paper goes and how it is laid out.
+struct PrintSettings {
+    enum class Destination { Printer, PdfFile };
+    enum class Duplex { None, LongEdge, ShortEdge };
+
+    Destination destination = Destination::PdfFile;
+    QString printerName; // the CUPS queue, for Destination::Printer
+    QString pdfPath;     // the file to write, for Destination::PdfFile
+    QPageLayout layout;  // paper, orientation and margins; a page's own @page rules win
+    QPageRanges pages;   // empty: every page
+    int copies = 1;
+    bool collate = true;
+    Duplex duplex = Duplex::None;
+    bool color = true;
+    bool backgroundGraphics = true;
+};
