@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/Application.h"
+#include "app/ChineseFont.h"
 #include "app/EngineEnvironment.h"
 #include "app/EngineQuiet.h"
 #include "app/MaximisedWindow.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
                                    EngineQuiet::engineFlags());
     Application app(arguments.argc(), arguments.argv());
     completeSceneRendererChoice();
+    ChineseFont::warnWhenMissing();
     // The form's font is a Windows face; fall back on faces that carry Latin and CJK glyphs.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Microsoft Sans Serif"),

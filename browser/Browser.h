@@ -81,6 +81,9 @@ public:
     NotifyHandler OnDownloadComplete;
     // The page's title or address changed (LocationName, LocationURL).
     NotifyHandler OnTitleChange;
+    // The browser's first navigation turned out to be a download, now started: it has no page
+    // to show. Raised from the event loop.
+    NotifyHandler OnDownloadOnly;
 
     // Drops every handler above, for a form that goes before its browsers.
     void clearHandlers();
@@ -95,4 +98,5 @@ protected:
     // Runs a close answer through the application's guard.
     static void deliverCloseAnswer(const CloseAnswer& answer, bool mayClose);
     void raiseTitleChange();
+    void raiseDownloadOnly();
 };

@@ -2,11 +2,14 @@
 #include "browser/DownloadManager.h"
 
 #include "app/Application.h"
+#include "browser/DownloadName.h"
 #include "browser/DownloadsWindow.h"
 #include "browser/PageDialogs.h"
+#include "browser/ShellPage.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -30,19 +33,32 @@ DownloadsWindow* DownloadManager::window() {
     return m_window.get();
 }
 
-QString DownloadManager::proposedPath(const QString& suggestedName) {
+QString DownloadManager::proposedPath(const QString& fileName) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty())
+    // The dialog would start in the working folder instead of one that does not exist.
+    if (folder.isEmpty() || !QDir().mkpath(folder))
         folder = QDir::homePath();
-    return QDir(folder).filePath(suggestedName);
+    return QDir(folder).filePath(fileName);
 }
+
+namespace {
+
+QString proposedName(const QWebEngineDownloadRequest& download) {
+    const auto* page = qobject_cast<const ShellPage*>(download.page());
+    return DownloadName::proposed(download.suggestedFileName(),
+                                  page ? page->documentCharset() : QString(),
+                                  download.url().fileName());
+}
+
+} // namespace
 
 // A request neither accepted nor cancelled here is cancelled by the engine, so an error on the
 // way leaves nothing behind.
 void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest* download) {
+    const QPointer<ShellPage> page = qobject_cast<ShellPage*>(download->page());
     Application::guard([&] {
-        const QString path = pageDialogs().chooseSavePath(
-            dialogParentOf(download->page()), proposedPath(download->suggestedFileName()));
+        const QString path = pageDialogs().chooseSavePath(dialogParentOf(download->page()),
+                                                          proposedPath(proposedName(*download)));
         if (path.isEmpty()) {
             download->cancel();
             return;
@@ -60,4 +76,6 @@ void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest* download) {
         download->accept();
         window()->track(download);
     });
+    if (page)
+        page->downloadStarted();
 }

@@ -9,8 +9,9 @@ class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 
 // Answers the profile's downloads as a desktop browser does: the user picks where each file
-// goes (the save dialog proposes the server's file name in the download folder), nothing is
-// saved without that choice, and the downloads window shows how each one goes.
+// goes (the save dialog proposes, in the download folder, a safe form of the server's file name:
+// see DownloadName), nothing is saved without that choice, and the downloads window shows how
+// each one goes. A pop-up opened only for a download is closed once the download has started.
 class DownloadManager : public QObject {
     Q_OBJECT
 public:
@@ -24,8 +25,9 @@ public:
     // The downloads window, made on first use.
     DownloadsWindow* window();
 
-    // Where the save dialog starts for a file the server names `suggestedName`.
-    static QString proposedPath(const QString& suggestedName);
+    // Where the save dialog starts for a file named `fileName` (already made safe): in the
+    // download folder, which is made when it is missing.
+    static QString proposedPath(const QString& fileName);
 
 private:
     void onDownloadRequested(QWebEngineDownloadRequest* download);

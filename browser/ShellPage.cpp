@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QStringDecoder>
 #include <QWebEngineCertificateError>
+#include <QWebEngineHistory>
+#include <QWebEngineScript>
 
 namespace {
 
@@ -54,6 +56,26 @@ ShellPage::ShellPage(QWebEngineProfile* profile, QObject* parent)
         m_dialogsStopped = false;
         m_sinceLastDialog.invalidate();
     });
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (!ok)
+            return;
+        m_shownDocument = true;
+        readDocumentCharset();
+    });
+}
+
+// Read in a world of the shell's own, where the page's scripts cannot redefine it.
+void ShellPage::readDocumentCharset() {
+    runJavaScript(QStringLiteral("document.characterSet"), QWebEngineScript::ApplicationWorld,
+                  [self = QPointer<ShellPage>(this)](const QVariant& charset) {
+                      if (self && charset.typeId() == QMetaType::QString)
+                          self->m_documentCharset = charset.toString();
+                  });
+}
+
+void ShellPage::downloadStarted() {
+    if (!m_shownDocument)
+        emit openedOnlyForDownload();
 }
 
 QString ShellPage::dialogCaption() const {
@@ -62,6 +84,9 @@ QString ShellPage::dialogCaption() const {
 }
 
 bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    // The shell's own resources are no place a web page may go.
+    if (url.scheme() == QLatin1String("qrc"))
+        return false;
     return m_filter ? m_filter(url, type, isMainFrame) : true;
 }
 

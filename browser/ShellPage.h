@@ -32,7 +32,18 @@ public:
     // What the shell asks before a page with unsaved work is left, reloaded or closed.
     static QString leaveQuestion();
 
+    // The charset of the document shown ("GBK", "UTF-8"), or empty before one has loaded. A
+    // pop-up starts with its opener's.
+    QString documentCharset() const { return m_documentCharset; }
+    void setDocumentCharset(const QString& charset) { m_documentCharset = charset; }
+
+    // Told once a download this page started has been answered: a page that never showed a
+    // document was opened only for it, and asks to be closed (openedOnlyForDownload).
+    void downloadStarted();
+
 signals:
+    // The page's first navigation was a download: it has nothing to show.
+    void openedOnlyForDownload();
     // The user chose to stay on a page that asked before it is left.
     void leaveRefused();
 
@@ -54,7 +65,11 @@ private:
     void onAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator);
     void onFeaturePermissionRequested(const QUrl& securityOrigin, Feature feature);
 
+    void readDocumentCharset();
+
     NavigationFilter m_filter;
+    QString m_documentCharset;
+    bool m_shownDocument = false;
     bool m_dialogsStopped = false;
     QElapsedTimer m_sinceLastDialog; // invalid until the document's first dialog has closed
 };

@@ -6,6 +6,7 @@
 #include "browser/FindBar.h"
 #include "browser/HiddenViewBuffers.h"
 #include "browser/HttpHeaders.h"
+#include "browser/LoadErrorPage.h"
 #include "browser/PagePrinter.h"
 #include "browser/PrintPreview.h"
 #include "browser/ShellPage.h"
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -69,6 +71,8 @@ WebBrowser::~WebBrowser() {
     m_page->action(QWebEnginePage::Back)->disconnect(this);
     m_page->action(QWebEnginePage::Forward)->disconnect(this);
     m_view->disconnect(this);
+    if (m_errorPage)
+        m_errorPage->disconnect(this);
 }
 
 void WebBrowser::connectPage() {
@@ -90,7 +94,13 @@ void WebBrowser::connectPage() {
         if (self)
             ReportCommandStates();
     });
+    connect(m_page, &QWebEnginePage::loadingChanged, this,
+            Application::guarded(
+                [this](const QWebEngineLoadingInfo& loading) { onLoadingChanged(loading); }));
     connect(m_page, &QWebEnginePage::titleChanged, this, [this] { raiseTitleChange(); });
+    // Queued: the engine is still inside the download's signal, and the tab may go.
+    connect(m_page, &ShellPage::openedOnlyForDownload, this, &WebBrowser::raiseDownloadOnly,
+            Qt::QueuedConnection);
     connect(m_page, &QWebEnginePage::urlChanged, this, [this] { raiseTitleChange(); });
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
@@ -153,6 +163,27 @@ void WebBrowser::showCrashNotice() {
     m_crashNotice->show();
 }
 
+// The engine's own error page is off (BrowserProfile): the shell's says why, in Chinese.
+void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo& loading) {
+    if (loading.status() == QWebEngineLoadingInfo::LoadStartedStatus && m_errorPage) {
+        m_errorPage->hide();
+        m_view->show();
+        return;
+    }
+    if (loading.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
+        loading.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain ||
+        !LoadErrorPage::shownFor(loading.errorCode()))
+        return;
+    if (!m_errorPage) {
+        m_errorPage = new LoadErrorPage(this);
+        m_layout->insertWidget(0, m_errorPage, 1);
+        connect(m_errorPage, &LoadErrorPage::retryRequested, this,
+                Application::guarded([this](const QUrl& url) { m_page->load(url); }));
+    }
+    m_view->hide();
+    m_errorPage->showFailure(loading.url(), loading.errorCode());
+}
+
 namespace {
 const qreal kZoomSteps[] = {0.25, 0.33, 0.5,  0.67, 0.75, 0.8, 0.9, 1.0, 1.1,
                             1.25, 1.5,  1.75, 2.0,  2.5,  3.0, 4.0, 5.0};
@@ -210,6 +241,9 @@ bool WebBrowser::onNavigationRequest(const QUrl& url, bool isMainFrame) {
 
 // The request only lives during the signal: it is opened in the handed-back page right here.
 void WebBrowser::onNewWindowRequested(QWebEngineNewWindowRequest& request) {
+    // What the engine refused to open there (a `javascript:` link with a target): no tab.
+    if (request.requestedUrl() == QUrl(QStringLiteral("about:blank#blocked")))
+        return;
     BrowserDispatch target = nullptr;
     bool cancel = false;
     const QPointer<QWebEngineProfile> profile = m_page->profile();
@@ -225,6 +259,9 @@ void WebBrowser::onNewWindowRequested(QWebEngineNewWindowRequest& request) {
         return;
     }
     request.openIn(page);
+    // Names of the pop-up's downloads are read in its opener's charset until it has its own.
+    if (auto* popup = qobject_cast<ShellPage*>(page))
+        popup->setDocumentCharset(m_page->documentCharset());
 }
 
 void WebBrowser::Navigate(const QString& url) {

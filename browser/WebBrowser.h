@@ -4,6 +4,8 @@
 #include "browser/Browser.h"
 
 class FindBar;
+class LoadErrorPage;
+class QWebEngineLoadingInfo;
 class PagePrinter;
 class QLabel;
 class QVBoxLayout;
@@ -42,6 +44,9 @@ public:
     FindBar* findBar() const { return m_findBar; }
     // Shown when the page's renderer stopped, hidden as soon as a load starts; null until then.
     QLabel* crashNotice() const { return m_crashNotice; }
+    // Shown in place of the page when a load failed, hidden as soon as a load starts; null until
+    // then.
+    LoadErrorPage* errorPage() const { return m_errorPage; }
 
     // Zoom steps of Ctrl+plus / Ctrl+minus, as desktop browsers offer them.
     void zoomIn();
@@ -55,6 +60,7 @@ private:
     void addShortcuts();
     void onRenderProcessTerminated(int status);
     void showCrashNotice();
+    void onLoadingChanged(const QWebEngineLoadingInfo& loading);
     void onNewWindowRequested(QWebEngineNewWindowRequest& request);
     bool onNavigationRequest(const QUrl& url, bool isMainFrame);
     void answerCloseRequest(bool mayClose);
@@ -64,6 +70,7 @@ private:
     PagePrinter* m_printer = nullptr;
     FindBar* m_findBar = nullptr;
     QLabel* m_crashNotice = nullptr;
+    LoadErrorPage* m_errorPage = nullptr;
     QVBoxLayout* m_layout = nullptr;
     bool m_busy = false;
     bool m_hasDocument = false;

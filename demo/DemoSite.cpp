@@ -5,6 +5,7 @@
 #include "demo/CatalogPages.h"
 #include "demo/ComposePages.h"
 #include "demo/DemoServer.h"
+#include "demo/DownloadPages.h"
 #include "demo/ExamPages.h"
 #include "demo/HostilePages.h"
 #include "demo/SitePage.h"
@@ -85,6 +86,8 @@ const Route routes[] = {
     {"/quillnet/beacon", Methods::ReadOrPost, loadBeacon},
     {"/quillnet/download/paper.doc", Methods::Read, downloadPaper},
     {"/quillnet/download/answers.pdf", Methods::Read, downloadAnswers},
+    {"/quillnet/dl/file", Methods::Read, namedDownload},
+    {"/quillnet/dl/page.html", Methods::Read, downloadOffersPage},
     {"/quillnet/upload.html", Methods::Read, uploadPage},
     {"/quillnet/upload", Methods::Post, uploadSubmit},
     {"/quillnet/teacher/", Methods::Read, teacherPage},

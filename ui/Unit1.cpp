@@ -170,6 +170,7 @@ void TForm1::wireBrowserEvents(Browser* browser) {
     browser->OnDownloadBegin = [this](Browser* sender) { WebBrowser1DownloadBegin(sender); };
     browser->OnDownloadComplete = [this](Browser* sender) { WebBrowser1DownloadComplete(sender); };
     browser->OnTitleChange = [this](Browser* sender) { WebBrowser1TitleChange(sender); };
+    browser->OnDownloadOnly = [this](Browser* sender) { WebBrowser1DownloadOnly(sender); };
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

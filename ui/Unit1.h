@@ -68,6 +68,7 @@ private:
     void WebBrowser1DownloadBegin(Browser* Sender);
     void WebBrowser1DownloadComplete(Browser* Sender);
     void WebBrowser1TitleChange(Browser* Sender);
+    void WebBrowser1DownloadOnly(Browser* Sender);
 
     void ApplicationEvents1Message(QObject* receiver, QEvent* Msg, bool& Handled);
 
