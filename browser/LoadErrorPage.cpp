@@ -11,9 +11,11 @@ namespace {
 enum NetError {
     kAborted = -3,
     kTimedOut = -7,
+    kSocketNotConnected = -15,
     kConnectionClosed = -100,
     kConnectionReset = -101,
     kConnectionRefused = -102,
+    kConnectionAborted = -103,
     kConnectionFailed = -104,
     kNameNotResolved = -105,
     kInternetDisconnected = -106,
@@ -55,6 +57,8 @@ LoadErrorPage::Cause LoadErrorPage::causeOf(int errorCode) {
     case kConnectionTimedOut:
     case kConnectionClosed:
     case kConnectionReset:
+    case kConnectionAborted:
+    case kSocketNotConnected:
     case kEmptyResponse:
     case kInvalidResponse:
         return {QStringLiteral("服务器没有响应"),

@@ -6,6 +6,7 @@
 #include <functional>
 
 class QAuthenticator;
+class QWebEngineCertificateError;
 
 // A page that asks before every navigation, so the browser can raise OnBeforeNavigate2, and that
 // answers the page's own requests as a desktop browser does: file choosers, logins and the
@@ -41,6 +42,10 @@ public:
     // document was opened only for it, and asks to be closed (openedOnlyForDownload).
     void downloadStarted();
 
+    // The problem (a QWebEngineCertificateError::Type) for which the certificate of `url` was
+    // last refused, or 0.
+    int certificateProblemOf(const QUrl& url) const;
+
 signals:
     // The page's first navigation was a download: it has nothing to show.
     void openedOnlyForDownload();
@@ -66,9 +71,11 @@ private:
     void onFeaturePermissionRequested(const QUrl& securityOrigin, Feature feature);
 
     void readDocumentCharset();
+    void refuseCertificate(const QWebEngineCertificateError& error);
 
     NavigationFilter m_filter;
     QString m_documentCharset;
+    QPair<QUrl, int> m_refusedCertificate;
     bool m_shownDocument = false;
     bool m_dialogsStopped = false;
     QElapsedTimer m_sinceLastDialog; // invalid until the document's first dialog has closed

@@ -180,8 +180,13 @@ void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo& loading) {
         connect(m_errorPage, &LoadErrorPage::retryRequested, this,
                 Application::guarded([this](const QUrl& url) { m_page->load(url); }));
     }
+    const int certificateProblem =
+        loading.errorDomain() == QWebEngineLoadingInfo::CertificateErrorDomain
+            ? m_page->certificateProblemOf(loading.url())
+            : 0;
     m_view->hide();
-    m_errorPage->showFailure(loading.url(), loading.errorCode());
+    m_errorPage->showFailure(loading.url(),
+                             certificateProblem ? certificateProblem : loading.errorCode());
 }
 
 namespace {
