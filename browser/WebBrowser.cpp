@@ -295,6 +295,11 @@ void WebBrowser::GoForward() {
 }
 
 void WebBrowser::Refresh() {
+    // The failed address was never shown: reloading would bring back the page before it.
+    if (m_errorPage && m_errorPage->isVisibleTo(this)) {
+        m_page->load(m_errorPage->failedUrl());
+        return;
+    }
     m_page->triggerAction(QWebEnginePage::Reload);
 }
 

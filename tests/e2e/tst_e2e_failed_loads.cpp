@@ -150,6 +150,15 @@ void TestE2eFailedLoads::failedLoadSaysWhyInChinese() {
              qPrintable(labelText(page, "loadErrorHeading") + labelText(page, "loadErrorAdvice")));
     if (failing == Failing::SilentServer)
         QCOMPARE(served(), servedBefore + 1); // tried again
+    // F5 tries the failed address again too, not the start page shown before it.
+    server.clearRequests();
+    QVERIFY(ShellFixture::loadAndWait(main, [&] { main->Refresh(); }));
+    QCOMPARE(started.size(), 2);
+    QTRY_VERIFY(page->isVisible());
+    QVERIFY(labelText(page, "loadErrorAddress").contains(url));
+    QCOMPARE(server.requests().size(), 0);
+    if (failing == Failing::SilentServer)
+        QCOMPARE(served(), servedBefore + 2);
     if (https)
         QCOMPARE(served(), 0); // nothing ever went over a refused connection
     QVERIFY(shell.errors.isEmpty());
