@@ -12,7 +12,6 @@
 #include <QSslCertificate>
 #include <QStringDecoder>
 #include <QWebEngineCertificateError>
-#include <QWebEngineHistory>
 #include <QWebEngineScript>
 
 namespace {

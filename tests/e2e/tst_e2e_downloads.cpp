@@ -2,6 +2,7 @@
 // Downloads a teacher can trust, on the real engine against the demo site: what the save dialog
 // proposes for the names servers send (hostile, in GBK, too long), pop-ups that only bring a
 // download, `javascript:` links with a target, and the downloads window's reasons in Chinese.
+#include "DownloadRows.h"
 #include "E2eMain.h"
 #include "ScriptedDialogs.h"
 #include "ShellFixture.h"
@@ -19,24 +20,6 @@
 #include <QWebEngineDownloadRequest>
 
 namespace {
-
-// Waits until a download newer than the `before` rows of the window has ended; returns its row.
-DownloadRow* waitForNewFinishedRow(DownloadsWindow* window, qsizetype before) {
-    DownloadRow* row = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            const QList<DownloadRow*> rows = window->rows();
-            row = rows.size() > before ? rows.first() : nullptr; // newest first
-            return row && row->progress().stage != DownloadProgress::Stage::Running;
-        },
-        20000);
-    return row;
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 QByteArray gbk(const QString& text) {
     QStringEncoder encoder("GB18030");

@@ -2,6 +2,7 @@
 // What pages ask of the browser besides navigation, on the real engine against the demo site:
 // downloads, uploads, HTTP logins, the script's alert/confirm/prompt, permissions and untrusted
 // certificates. The shell's dialogs are answered by the test (ScriptedDialogs).
+#include "DownloadRows.h"
 #include "E2eMain.h"
 #include "ScriptedDialogs.h"
 #include "SelfSignedServer.h"
@@ -26,31 +27,6 @@
 #include <QWebEngineDownloadRequest>
 
 namespace {
-
-DownloadRow* rowNamed(DownloadsWindow* window, const QString& fileName) {
-    for (DownloadRow* row : window->rows()) {
-        if (row->progress().fileName == fileName)
-            return row;
-    }
-    return nullptr;
-}
-
-// Waits until the download saved as `fileName` has ended; returns its row.
-DownloadRow* waitForFinishedRow(DownloadsWindow* window, const QString& fileName) {
-    DownloadRow* row = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            row = rowNamed(window, fileName);
-            return row && row->progress().stage != DownloadProgress::Stage::Running;
-        },
-        20000);
-    return row;
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
