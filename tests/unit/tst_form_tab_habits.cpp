@@ -148,6 +148,14 @@ void TestFormTabHabits::focusGoesIntoThePageOfTheTabInView() {
     // A fresh main tab takes it too.
     f.form->createselfweb(QStringLiteral("http://qb.test/again"));
     QCOMPARE(QApplication::focusWidget(), f.mainBrowser());
+    // On the tab row the focus stays, so that its arrow keys go on from tab to tab.
+    QWidget* row = f.pages()->tabRow();
+    row->setFocus(Qt::TabFocusReason);
+    const int start = f.pages()->indexOf(f.pages()->ActivePage());
+    QTest::keyClick(row, Qt::Key_Right);
+    QTest::keyClick(row, Qt::Key_Right);
+    QCOMPARE(f.pages()->indexOf(f.pages()->ActivePage()), (start + 2) % f.pages()->PageCount());
+    QCOMPARE(QApplication::focusWidget(), row);
 }
 
 void TestFormTabHabits::tabsTellTheirPagesTitleAndAddress_data() {
