@@ -170,6 +170,28 @@ private:
     bool m_set = false;
 };
 
+// Set in a run of this test as a child of itself (see inAChildRun).
+constexpr char kChildRunVariable[] = "TIKU_PAGESETUP_CHILD_RUN";
+
+// Runs the current test row again in a child process and waits for it; for a row that changes
+// its own process (its mounts), so the rows after it run as they would alone. Returns the child's
+// output; `passed` and `skipped` say how it ended.
+QString inAChildRun(bool& passed, bool& skipped) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildRunVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char(':') +
+                 QString::fromLatin1(QTest::currentDataTag())});
+    const bool finished = child.waitForFinished(60000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    passed = finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    skipped = passed && output.contains(QLatin1String("\nSKIP   : "));
+    return output;
+}
+
 QByteArray fileBytesOfStore() {
     QFile file(Registry::hivePath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -298,6 +320,16 @@ void TestPageSetup::aSecondCloseAfterTheFailureCloses_data() {
 void TestPageSetup::aSecondCloseAfterTheFailureCloses() {
     QFETCH(QString, how);
     QFETCH(QString, reason);
+    // The full disk is a file system mounted in a mount namespace of the process's own.
+    if (how == QLatin1String("full disk") && !qEnvironmentVariableIsSet(kChildRunVariable)) {
+        bool passed = false;
+        bool skipped = false;
+        const QString output = inAChildRun(passed, skipped);
+        if (skipped)
+            QSKIP(qPrintable(output.section(QStringLiteral("\nSKIP   : "), 1).section('\n', 0, 1)));
+        QVERIFY2(passed, qPrintable(output));
+        return;
+    }
     FormFixture f;
     QStringList details;
     Application::setExceptionReporter(
