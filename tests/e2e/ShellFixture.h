@@ -30,7 +30,7 @@ public:
         settings.setValue(QStringLiteral("server/scan_host"), server.hostAndPort());
         settings.sync();
         Application::setExceptionReporter(
-            [this](const QString&, const QString& text) { errors << text; });
+            [this](const QString&, const QString& text, const QString&) { errors << text; });
         form = std::make_unique<TForm1>(
             FormServices{[profile]() -> Browser* { return new WebBrowser(profile); },
                          ServerSettings(settingsPath()), nullptr});

@@ -28,7 +28,7 @@ struct FormFixture {
         settings.sync();
         if (beforeCreate)
             beforeCreate();
-        Application::setExceptionReporter([this](const QString& caption, const QString& text) {
+        Application::setExceptionReporter([this](const QString& caption, const QString& text, const QString&) {
             errorCaptions << caption;
             errors << text;
         });

@@ -176,7 +176,7 @@ void TestSceneRenderer::aBadSettingAtStartIsReportedAndAutoChosen() {
 
     QStringList boxes;
     Application::setExceptionReporter(
-        [&](const QString&, const QString& text) { boxes.append(text); });
+        [&](const QString&, const QString& text, const QString&) { boxes.append(text); });
     const SceneRendererStart start = startSceneRendererChoice(DisplaySettings(path), true);
     const QStringList beforeTheApplication = boxes;
     int probes = 0;
