@@ -98,13 +98,16 @@ void TestFormTabHabits::ctrlWClosesOnlyAPopupTab() {
     showWithTwoPopups(f);
     f.pages()->setActivePage(f.pages()->Pages(inView));
     typeInPage(f, Qt::Key_W, Qt::ControlModifier);
+    FormFixture::deliverCloseAnswers();
     QCOMPARE(f.pageNames(), remaining);
     QCOMPARE(f.activeName(), active);
     QCOMPARE(QApplication::focusWidget(), f.activeBrowser());
     QVERIFY(f.errors.isEmpty());
     // Again on what is left: pop-ups go one by one, and the main tab stays.
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         typeInPage(f, Qt::Key_W, Qt::ControlModifier);
+        FormFixture::deliverCloseAnswers();
+    }
     QVERIFY(f.pageNames().contains(QStringLiteral("jasfirst")));
 }
 

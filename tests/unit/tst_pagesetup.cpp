@@ -252,7 +252,7 @@ void TestPageSetup::blankWhileOpenFixedAfterClose() {
     QCOMPARE(valueIn(group, QStringLiteral("footer")), QString());
 
     f.form->show();
-    QVERIFY(f.form->close());
+    QVERIFY(f.closeWindow());
     QCOMPARE(valueIn(group, QStringLiteral("header")), kHeader);
     QCOMPARE(valueIn(group, QStringLiteral("footer")), kFooter);
     // As the file holds them for whoever reads the store: the header's comma is the full-width
@@ -298,12 +298,12 @@ void TestPageSetup::failureAtCloseKeepsTheWindowOpen() {
     f.form->show();
     QVERIFY(f.errors.isEmpty());
     makeStoreUnwritable();
-    QVERIFY(!f.form->close());
+    QVERIFY(!f.closeWindow());
     QVERIFY(f.form->isVisible());
     QCOMPARE(f.errors, QStringList{"Failed to set data for 'header'"});
     // Once the store can be written again, closing works and restores both values.
     QVERIFY(QDir(Registry::hivePath()).removeRecursively());
-    QVERIFY(f.form->close());
+    QVERIFY(f.closeWindow());
     QCOMPARE(valueIn(kGroup, QStringLiteral("header")), kHeader);
     QCOMPARE(valueIn(kGroup, QStringLiteral("footer")), kFooter);
 }
@@ -342,9 +342,9 @@ void TestPageSetup::aSecondCloseAfterTheFailureCloses() {
     if (const QString why = breakStore(how); !why.isEmpty())
         QSKIP(qPrintable(why));
     StderrCapture stderrText;
-    const bool closedFirst = f.form->close();
+    const bool closedFirst = f.closeWindow();
     const bool visibleAfterFirst = f.form->isVisible();
-    const bool closedSecond = f.form->close();
+    const bool closedSecond = f.closeWindow();
     const QString written = stderrText.text();
     repairStore(how);
 
@@ -393,7 +393,7 @@ void TestPageSetup::linesQSettingsCannotKeepAreSavedBeforeTheFirstRewrite() {
     if (copied)
         QCOMPARE(contentsOf(copy), original);
     f.form->show();
-    QVERIFY(f.form->close());
+    QVERIFY(f.closeWindow());
     QCOMPARE(f.errors, QStringList());
     QCOMPARE(valueIn(kGroup, QStringLiteral("header")), kHeader);
     // Only the first rewrite needed a copy.
@@ -415,7 +415,7 @@ void TestPageSetup::anEarlierCopyIsNeverOverwritten() {
         store.write(edited);
     }
     f.form->show();
-    QVERIFY(f.form->close());
+    QVERIFY(f.closeWindow());
     QCOMPARE(contentsOf(copy), contentsOf(fixture(QStringLiteral("hash-comment.ini"))));
     QCOMPARE(contentsOf(copy + QStringLiteral(".1")), edited);
     QCOMPARE(valueIn(kGroup, QStringLiteral("header")), kHeader);
@@ -442,7 +442,7 @@ void TestPageSetup::aFileThatCannotBeCopiedIsNotRewritten() {
             f.errors << text;
             details << detail;
         });
-    const bool closed = f.form->close();
+    const bool closed = f.closeWindow();
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
     QVERIFY(!closed);
     QCOMPARE(f.errors, QStringList{"Failed to set data for 'header'"});
@@ -464,7 +464,7 @@ void TestPageSetup::failureOfTheFooterAloneAtCloseKeepsTheWindowOpen() {
     {
         FileSizeLimit limit(withHeaderOnly);
         QVERIFY(limit.isSet());
-        QVERIFY(!f.form->close());
+        QVERIFY(!f.closeWindow());
     }
     QVERIFY(f.form->isVisible());
     QCOMPARE(f.errors, QStringList{"Failed to set data for 'footer'"});
