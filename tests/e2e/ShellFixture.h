@@ -145,6 +145,16 @@ public:
                loadAndWait(main, [&] { main->Navigate(siteUrl(pathAndQuery)); }) && waitIdle(main);
     }
 
+    // Clicks the element `id` of the main tab's page, once it is loaded, for a pop-up; true once
+    // the pop-up's tab has come.
+    bool openPopupFromMainTab(const QString& id) {
+        if (!waitIdle(mainBrowser()))
+            return false;
+        const int before = pages()->PageCount();
+        clickElement(mainBrowser(), id);
+        return QTest::qWaitFor([&] { return pages()->PageCount() == before + 1; }, 20000);
+    }
+
     // The main tab on the batch page, which opens `popups` pop-ups at once; true once each has
     // loaded. The last one is then in view.
     bool openBatchOfPopups(int popups) {
