@@ -55,6 +55,13 @@ QString proposedName(const QWebEngineDownloadRequest& download) {
 // A request neither accepted nor cancelled here is cancelled by the engine, so an error on the
 // way leaves nothing behind.
 void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest* download) {
+    // The engine resumes an interrupted download by itself and asks again where it goes: where
+    // the user chose the first time, without a second dialog.
+    if (const auto placed = m_placed.constFind(download->id()); placed != m_placed.cend()) {
+        const QString path = *placed;
+        Application::guard([&] { place(download, path); });
+        return;
+    }
     const QPointer<ShellPage> page = qobject_cast<ShellPage*>(download->page());
     Application::guard([&] {
         const QString path = pageDialogs().chooseSavePath(dialogParentOf(download->page()),
@@ -71,11 +78,17 @@ void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest* download) {
                                  QStringLiteral("无法创建文件夹 %1").arg(target.absolutePath()));
             return;
         }
-        download->setDownloadDirectory(target.absolutePath());
-        download->setDownloadFileName(target.fileName());
-        download->accept();
-        window()->track(download);
+        m_placed.insert(download->id(), path);
+        place(download, path);
     });
     if (page)
         page->downloadStarted();
+}
+
+void DownloadManager::place(QWebEngineDownloadRequest* download, const QString& path) {
+    const QFileInfo target(path);
+    download->setDownloadDirectory(target.absolutePath());
+    download->setDownloadFileName(target.fileName());
+    download->accept();
+    window()->track(download);
 }

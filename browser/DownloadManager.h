@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <memory>
 
@@ -31,6 +32,8 @@ public:
 
 private:
     void onDownloadRequested(QWebEngineDownloadRequest* download);
+    void place(QWebEngineDownloadRequest* download, const QString& path);
 
     std::unique_ptr<DownloadsWindow> m_window;
+    QHash<quint32, QString> m_placed; // where each download the user placed goes, by its id
 };

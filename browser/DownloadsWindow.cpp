@@ -124,7 +124,15 @@ QList<DownloadRow*> DownloadsWindow::rows() const {
 }
 
 DownloadRow* DownloadsWindow::track(QWebEngineDownloadRequest* download) {
-    DownloadRow* row = addRow();
+    const Tracked before = m_tracked.value(download->id());
+    DownloadRow* row = before.row;
+    if (!row)
+        row = addRow();
+    else if (before.download) { // it follows the resumed download from now on
+        disconnect(before.download, nullptr, row, nullptr);
+        disconnect(row, nullptr, before.download, nullptr);
+    }
+    m_tracked.insert(download->id(), {row, download});
     const QPointer<QWebEngineDownloadRequest> tracked(download);
     const auto update = [row, tracked] {
         if (tracked)

@@ -233,7 +233,19 @@ void TestE2eDownloads::failedDownloadSaysWhyInChinese() {
     shell.mainBrowser()->Navigate(stalling.url());
     DownloadRow* row = waitForNewFinishedRow(window, before);
     QVERIFY(row);
+    // The engine resumes it by itself a few times before it gives up.
+    QTRY_VERIFY_WITH_TIMEOUT(stalling.requests() >= 2, 20000);
+    int requests = 0;
+    for (int second = 0; second < 30 && (requests != stalling.requests() || !hasEnded(row));
+         ++second) {
+        requests = stalling.requests();
+        QTest::qWait(1000);
+    }
+    QVERIFY(hasEnded(row));
     QCOMPARE(row->progress().stage, DownloadProgress::Stage::Failed);
+    // However often the engine resumes it, one download asks once and has one row.
+    QCOMPARE(dialogs.kinds(), QStringList{"save"});
+    QCOMPARE(window->rows().size(), before + 1);
     const QString status = row->findChild<QLabel*>(QStringLiteral("download-status"))->text();
     QVERIFY2(status.startsWith(QStringLiteral("下载失败：")), qPrintable(status));
     // Not the engine's English.
