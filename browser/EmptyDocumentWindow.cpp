@@ -51,6 +51,10 @@ public:
         m_check.setSingleShot(true);
         m_check.setInterval(kCheckIntervalMs);
         connect(&m_check, &QTimer::timeout, this, Application::guarded([this] { check(); }));
+        // A window whose renderer stopped answers no more scripts; it shows the shell's notice,
+        // and its reload navigates, which makes the preferences.
+        connect(page, &QWebEnginePage::renderProcessTerminated, this,
+                Application::guarded([this] { showView(); }));
         check();
     }
 
@@ -69,6 +73,11 @@ private:
             m_check.start();
             return;
         }
+        showView();
+    }
+
+    void showView() {
+        m_check.stop();
         if (m_view)
             m_view->show();
         deleteLater();
