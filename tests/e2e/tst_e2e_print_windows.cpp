@@ -146,8 +146,7 @@ void TestE2ePrintWindows::theOtherTabsAndThePageSetupOutliveAPrintWindow() {
         QTRY_VERIFY(main->view()->isVisible());
         QCOMPARE(read(QStringLiteral("header")), QString());
 
-        ShellFixture::clickElement(main, QStringLiteral("print-window"));
-        QTRY_COMPARE_WITH_TIMEOUT(shell.pages()->PageCount(), 3, 20000);
+        QVERIFY(shell.openPopupFromMainTab(QStringLiteral("print-window")));
         QVERIFY(openersReport(shell, QStringLiteral("write")));
         WebBrowser* printWindow = shell.browserOf(2);
         QTRY_VERIFY_WITH_TIMEOUT(printWindow->view()->isVisible(), 10000);
