@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/ShellError.h"
+#include "browser/EmptyDocumentWindow.h"
 #include "browser/FindBar.h"
 #include "browser/HiddenViewBuffers.h"
 #include "browser/HttpHeaders.h"
@@ -263,7 +264,7 @@ void WebBrowser::onNewWindowRequested(QWebEngineNewWindowRequest& request) {
             QStringLiteral("The new window was not opened: its page belongs to another profile"));
         return;
     }
-    request.openIn(page);
+    EmptyDocumentWindow::openIn(request, page);
     // Names of the pop-up's downloads are read in its opener's charset until it has its own.
     if (auto* popup = qobject_cast<ShellPage*>(page))
         popup->setDocumentCharset(m_page->documentCharset());
