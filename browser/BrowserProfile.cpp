@@ -2,6 +2,7 @@
 #include "browser/BrowserProfile.h"
 
 #include "browser/DownloadManager.h"
+#include "browser/ScriptLinks.h"
 #include "browser/ShellResourceBlocker.h"
 
 #include <QWebEngineProfile>
@@ -18,6 +19,7 @@ QWebEngineProfile* createShellProfile(QObject* parent) {
     // The shell shows its own, in Chinese (WebBrowser).
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     profile->setUrlRequestInterceptor(new ShellResourceBlocker(profile));
+    runScriptLinksInTheirPage(profile);
     new DownloadManager(profile);
     return profile;
 }

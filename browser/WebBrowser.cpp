@@ -247,9 +247,6 @@ bool WebBrowser::onNavigationRequest(const QUrl& url, bool isMainFrame) {
 
 // The request only lives during the signal: it is opened in the handed-back page right here.
 void WebBrowser::onNewWindowRequested(QWebEngineNewWindowRequest& request) {
-    // What the engine refused to open there (a `javascript:` link with a target): no tab.
-    if (request.requestedUrl() == QUrl(QStringLiteral("about:blank#blocked")))
-        return;
     BrowserDispatch target = nullptr;
     bool cancel = false;
     const QPointer<QWebEngineProfile> profile = m_page->profile();

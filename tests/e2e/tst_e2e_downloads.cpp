@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Downloads a teacher can trust, on the real engine against the demo site: what the save dialog
 // proposes for the names servers send (hostile, in GBK, too long), pop-ups that only bring a
-// download, `javascript:` links with a target, and the downloads window's reasons in Chinese.
+// download, and `javascript:` links with a target.
 #include "DownloadRows.h"
 #include "E2eMain.h"
 #include "ScriptedDialogs.h"
 #include "ShellFixture.h"
-#include "StallingServer.h"
 #include "browser/BrowserProfile.h"
 #include "browser/DownloadManager.h"
 #include "browser/DownloadRow.h"
@@ -14,7 +13,6 @@
 #include "demo/DownloadPages.h"
 
 #include <QDir>
-#include <QLabel>
 #include <QStandardPaths>
 #include <QStringEncoder>
 #include <QWebEngineDownloadRequest>
@@ -54,9 +52,7 @@ private slots:
 
     void popupThatOnlyDownloadsClosesItsTab_data();
     void popupThatOnlyDownloadsClosesItsTab();
-    void scriptLinkWithTargetLeavesNoEmptyTab();
-
-    void failedDownloadSaysWhyInChinese();
+    void scriptLinkWithTargetRunsInItsPage();
 
 private:
     QString pageAddress(const QByteArray& name, const QByteArray& charset = "UTF-8") const;
@@ -204,53 +200,27 @@ void TestE2eDownloads::popupThatOnlyDownloadsClosesItsTab() {
     QVERIFY(shell.errors.isEmpty());
 }
 
-// The engine refuses to run such a link's script in a new window; the shell opens no tab for it.
-void TestE2eDownloads::scriptLinkWithTargetLeavesNoEmptyTab() {
+// Its script runs in the page it is in, and no tab is left behind.
+void TestE2eDownloads::scriptLinkWithTargetRunsInItsPage() {
     ScriptedDialogs dialogs;
     ShellFixture shell(profile.get(), server);
     QVERIFY(shell.openInMainTab(pageAddress("paper.doc")));
-    QSignalSpy asked(shell.mainBrowser()->page(), &QWebEnginePage::newWindowRequested);
+    server.clearRequests();
     ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("script-link"));
-    QVERIFY(asked.wait(20000) || !asked.isEmpty());
-    QTest::qWait(500); // a tab would be added at once, in the request's signal
+    QVERIFY2(shell.waitForRequest([](const RecordedRequest& r) {
+        return r.path == QLatin1String("/quillnet/beacon") &&
+               r.query == QLatin1String("script-link=ran");
+    }),
+             "the link's script never ran");
+    QTest::qWait(500); // a tab would be added at once
+    QCOMPARE(ShellFixture::runJavaScript(shell.mainBrowser(),
+                                         QStringLiteral("document.getElementById('script-link')"
+                                                        ".getAttribute('target')")),
+             QVariant(QStringLiteral("_blank")));
     QCOMPARE(shell.pageNames(), QStringList{"jasfirst"});
     QCOMPARE(shell.mainBrowser()->LocationURL(), shell.siteUrl(pageAddress("paper.doc")));
     QVERIFY(dialogs.calls.isEmpty());
     QVERIFY(shell.errors.isEmpty());
-}
-
-void TestE2eDownloads::failedDownloadSaysWhyInChinese() {
-    StallingServer stalling(StallingServer::Then::Drop, 100000, 1000);
-    QVERIFY(stalling.listen());
-    QTemporaryDir chosenFolder;
-    ScriptedDialogs dialogs;
-    dialogs.savePath = chosenFolder.filePath(QStringLiteral("cut-short.zip"));
-    ShellFixture shell(profile.get(), server);
-    QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
-    DownloadsWindow* window = DownloadManager::of(profile.get())->window();
-    const qsizetype before = window->rows().size();
-
-    shell.mainBrowser()->Navigate(stalling.url());
-    DownloadRow* row = waitForNewFinishedRow(window, before);
-    QVERIFY(row);
-    // The engine resumes it by itself a few times before it gives up.
-    QTRY_VERIFY_WITH_TIMEOUT(stalling.requests() >= 2, 20000);
-    int requests = 0;
-    for (int second = 0; second < 30 && (requests != stalling.requests() || !hasEnded(row));
-         ++second) {
-        requests = stalling.requests();
-        QTest::qWait(1000);
-    }
-    QVERIFY(hasEnded(row));
-    QCOMPARE(row->progress().stage, DownloadProgress::Stage::Failed);
-    // However often the engine resumes it, one download asks once and has one row.
-    QCOMPARE(dialogs.kinds(), QStringList{"save"});
-    QCOMPARE(window->rows().size(), before + 1);
-    const QString status = row->findChild<QLabel*>(QStringLiteral("download-status"))->text();
-    QVERIFY2(status.startsWith(QStringLiteral("下载失败：")), qPrintable(status));
-    // Not the engine's English.
-    for (const QChar c : status)
-        QVERIFY2(!c.isLetter() || c.unicode() > 0x7f, qPrintable(status));
 }
 
 TIKU_E2E_MAIN(TestE2eDownloads)

@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
+#include <algorithm>
 
 namespace {
 
@@ -232,9 +233,28 @@ void TestE2ePageRequests::downloadCutShortShowsWhy() {
     DownloadRow* row = waitForFinishedRow(DownloadManager::of(profile.get())->window(),
                                           QStringLiteral("cut-short.zip"));
     QVERIFY2(row, "no finished download in the downloads window");
+    // The engine resumes it by itself a few times before it gives up.
+    QTRY_VERIFY_WITH_TIMEOUT(stalling.requests() >= 2, 20000);
+    int requests = 0;
+    for (int second = 0; second < 30 && (requests != stalling.requests() || !hasEnded(row));
+         ++second) {
+        requests = stalling.requests();
+        QTest::qWait(1000);
+    }
+    // However often, it is one download: asked for once, one row.
+    QCOMPARE(dialogs.kinds(), QStringList{"save"});
+    const QList<DownloadRow*> rows = DownloadManager::of(profile.get())->window()->rows();
+    QCOMPARE(std::count_if(rows.cbegin(), rows.cend(),
+                           [](const DownloadRow* r) {
+                               return r->progress().fileName == QLatin1String("cut-short.zip");
+                           }),
+             1);
     QCOMPARE(row->progress().stage, DownloadProgress::Stage::Failed);
     QVERIFY(!row->progress().failure.isEmpty());
     QCOMPARE(statusOf(row), QStringLiteral("下载失败：") + row->progress().failure);
+    // In the user's words, not the engine's English.
+    for (const QChar c : row->progress().failure)
+        QVERIFY2(!c.isLetter() || c.unicode() > 0x7f, qPrintable(row->progress().failure));
     QVERIFY(row->findChild<QPushButton*>(QStringLiteral("download-cancel"))->isHidden());
     QVERIFY(row->findChild<QPushButton*>(QStringLiteral("download-open-folder"))->isHidden());
     QVERIFY(!QFile::exists(dialogs.savePath));
