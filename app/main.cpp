@@ -3,6 +3,7 @@
 #include "app/EngineEnvironment.h"
 #include "app/EngineQuiet.h"
 #include "app/MaximisedWindow.h"
+#include "app/QtTranslations.h"
 #include "app/SessionEnd.h"
 #include "browser/BrowserProfile.h"
 #include "browser/SceneRenderer.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     ApplicationArguments arguments(commandLine.argc(), commandLine.argv(),
                                    EngineQuiet::engineFlags());
     Application app(arguments.argc(), arguments.argv());
+    loadQtTranslations();
     completeSceneRendererChoice();
     // The form's font is a Windows face; fall back on faces that carry Latin and CJK glyphs.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+#include "printing/PdfPagesView.h"
+
+#include "app/Application.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+constexpr int kGap = 16;
+constexpr int kMinimumWidth = 120;
+
+} // namespace
+
+PdfPagesView::PdfPagesView(QWidget* parent)
+    : QScrollArea(parent), m_content(new QWidget), m_column(new QVBoxLayout(m_content)),
+      m_message(new QLabel) {
+    setWidgetResizable(true);
+    setBackgroundRole(QPalette::Dark);
+    m_column->setContentsMargins(kGap, kGap, kGap, kGap);
+    m_column->setSpacing(kGap / 2);
+    m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true);
+    m_message->setObjectName(QStringLiteral("previewMessage"));
+    setWidget(m_content);
+    // A resize redraws once the user has stopped dragging, not at every step.
+    m_resized.setSingleShot(true);
+    m_resized.setInterval(120);
+    connect(&m_resized, &QTimer::timeout, this, Application::guarded([this] { redraw(); }));
+}
+
+void PdfPagesView::showPages(QPdfDocument* document, const QList<int>& pages, bool grayscale) {
+    m_document = document;
+    m_pages = pages;
+    m_grayscale = grayscale;
+    redraw();
+}
+
+void PdfPagesView::showMessage(const QString& text) {
+    m_document = nullptr;
+    m_pages.clear();
+    clear();
+    m_message->setText(text);
+    m_column->addWidget(m_message, 1);
+    m_message->show();
+}
+
+QString PdfPagesView::message() const {
+    return m_message->isVisible() ? m_message->text() : QString();
+}
+
+void PdfPagesView::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    if (m_document)
+        m_resized.start();
+}
+
+void PdfPagesView::clear() {
+    m_sheets.clear();
+    m_column->removeWidget(m_message);
+    m_message->hide();
+    while (QLayoutItem* item = m_column->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+QImage PdfPagesView::sheet(int page, int width) const {
+    const QSizeF points = m_document->pagePointSize(page);
+    if (points.width() <= 0 || points.height() <= 0)
+        return {};
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels(qRound(width * ratio),
+                       qRound(width * ratio * points.height() / points.width()));
+    QImage paper(pixels, QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    {
+        QPainter painter(&paper);
+        painter.drawImage(0, 0, m_document->render(page, pixels));
+    }
+    if (m_grayscale)
+        paper = paper.convertToFormat(QImage::Format_Grayscale8);
+    paper.setDevicePixelRatio(ratio);
+    return paper;
+}
+
+void PdfPagesView::redraw() {
+    clear();
+    if (!m_document)
+        return;
+    const int width = std::max(kMinimumWidth, viewport()->width() - 2 * kGap);
+    for (const int page : std::as_const(m_pages)) {
+        const QImage image = sheet(page, width);
+        auto* picture = new QLabel;
+        picture->setAlignment(Qt::AlignHCenter);
+        picture->setPixmap(QPixmap::fromImage(image));
+        auto* number = new QLabel(QStringLiteral("第 %1 页").arg(page + 1));
+        number->setAlignment(Qt::AlignHCenter);
+        number->setForegroundRole(QPalette::BrightText);
+        m_column->addWidget(picture);
+        m_column->addWidget(number);
+        m_sheets << image;
+    }
+    m_column->addStretch(1);
+}
