@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <cups/cups.h>
 #include <grp.h>
 #include <optional>
@@ -27,15 +28,23 @@ public:
     };
 
     PrivateCupsd() {
-        if (!m_dir.isValid())
-            return fail(QStringLiteral("no temporary folder"));
-        if (!QFileInfo::exists(QStringLiteral("/usr/sbin/cupsd")))
-            return fail(QStringLiteral("cupsd is not installed (Debian package cups-daemon)"));
+        if (!m_dir.isValid()) {
+            fail(QStringLiteral("no temporary folder"));
+            return;
+        }
+        if (!QFileInfo::exists(QStringLiteral("/usr/sbin/cupsd"))) {
+            fail(QStringLiteral("cupsd is not installed (Debian package cups-daemon)"));
+            return;
+        }
         // A Unix socket's path holds at most 107 bytes.
-        if (socketPath().toLocal8Bit().size() > 100)
-            return fail(QStringLiteral("the temporary folder's path is too long for a socket"));
-        if (!writeConfiguration())
-            return fail(QStringLiteral("cannot write the scheduler's configuration"));
+        if (socketPath().toLocal8Bit().size() > 100) {
+            fail(QStringLiteral("the temporary folder's path is too long for a socket"));
+            return;
+        }
+        if (!writeConfiguration()) {
+            fail(QStringLiteral("cannot write the scheduler's configuration"));
+            return;
+        }
         m_previousServer = qgetenv("CUPS_SERVER");
         qputenv("CUPS_SERVER", socketPath().toLocal8Bit());
         cupsSetServer(socketPath().toLocal8Bit().constData());
@@ -44,12 +53,16 @@ public:
                               QStringLiteral("-s"), path("cups-files.conf")});
         m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
         m_cupsd.start();
-        if (!m_cupsd.waitForStarted(10000))
-            return fail(QStringLiteral("cupsd did not start: ") + m_cupsd.errorString());
+        if (!m_cupsd.waitForStarted(10000)) {
+            fail(QStringLiteral("cupsd did not start: ") + m_cupsd.errorString());
+            return;
+        }
         const bool answering = QTest::qWaitFor(
             [&] { return m_cupsd.state() == QProcess::Running && answers(); }, 15000);
-        if (!answering)
-            return fail(QStringLiteral("cupsd does not answer on its socket: ") + log());
+        if (!answering) {
+            fail(QStringLiteral("cupsd does not answer on its socket: ") + log());
+            return;
+        }
         m_running = true;
     }
 
