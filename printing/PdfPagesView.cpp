@@ -21,6 +21,8 @@ PdfPagesView::PdfPagesView(QWidget* parent)
       m_message(new QLabel) {
     setWidgetResizable(true);
     setBackgroundRole(QPalette::Dark);
+    // Always there, so that a page's width does not depend on whether the pages overflow.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_column->setContentsMargins(kGap, kGap, kGap, kGap);
     m_column->setSpacing(kGap / 2);
     m_message->setAlignment(Qt::AlignCenter);
