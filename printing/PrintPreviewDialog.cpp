@@ -329,15 +329,21 @@ QString PrintPreviewDialog::layoutProblem() const {
 void PrintPreviewDialog::makePreview() {
     m_remake.stop();
     const quint64 generation = ++m_generation;
+    m_state = Preview::Making;
     m_pageCount = -1;
     m_pageCountLabel->setText(kMaking);
     if (const QString problem = layoutProblem(); !problem.isEmpty()) {
+        m_state = Preview::Failed;
         m_preview->showMessage(problem);
         m_pageCountLabel->clear();
         showProblem(problem);
         return;
     }
-    m_preview->showMessage(kMaking);
+    // The pages shown stay until the new ones come, rather than flash at every change.
+    if (m_preview->sheets().isEmpty())
+        m_preview->showMessage(kMaking);
+    if (!m_makePdf)
+        return pdfArrived({}, QStringLiteral("没有要打印的页面"));
     QPointer<PrintPreviewDialog> self(this);
     m_makePdf(currentSettings(), [self, generation](const QByteArray& pdf, const QString& error) {
         Application::guard([&] {
@@ -350,6 +356,7 @@ void PrintPreviewDialog::makePreview() {
 void PrintPreviewDialog::pdfArrived(const QByteArray& pdf, const QString& error) {
     if (pdf.isEmpty()) {
         const QString why = error.isEmpty() ? QStringLiteral("引擎没有生成任何页面") : error;
+        m_state = Preview::Failed;
         m_pageCountLabel->clear();
         m_preview->showMessage(QStringLiteral("无法生成打印预览：%1").arg(why));
         m_printWhenReady = false;
@@ -361,19 +368,23 @@ void PrintPreviewDialog::pdfArrived(const QByteArray& pdf, const QString& error)
     m_pdf.setData(pdf);
     m_pdf.open(QIODevice::ReadOnly);
     m_document.load(&m_pdf);
-    if (m_document.status() == QPdfDocument::Status::Ready && m_pageCount < 0)
+    if (m_document.status() == QPdfDocument::Status::Ready && m_state == Preview::Making)
         documentStatusChanged(QPdfDocument::Status::Ready);
 }
 
 void PrintPreviewDialog::documentStatusChanged(QPdfDocument::Status status) {
+    if (m_state != Preview::Making)
+        return;
     if (status == QPdfDocument::Status::Error) {
+        m_state = Preview::Failed;
         m_pageCountLabel->clear();
         m_preview->showMessage(QStringLiteral("无法显示打印预览：生成的 PDF 无法读取"));
         m_printWhenReady = false;
         return;
     }
-    if (status != QPdfDocument::Status::Ready || m_pageCount >= 0)
+    if (status != QPdfDocument::Status::Ready)
         return;
+    m_state = Preview::Shown;
     m_pageCount = m_document.pageCount();
     pagesChanged();
     if (m_printWhenReady) {
@@ -385,7 +396,7 @@ void PrintPreviewDialog::documentStatusChanged(QPdfDocument::Status status) {
 std::optional<QPageRanges> PrintPreviewDialog::chosenPages(QString* problem) const {
     if (m_pagesChoice->currentData().toInt() == kAllPages)
         return QPageRanges();
-    if (m_pageCount < 0) {
+    if (m_state != Preview::Shown) {
         *problem = QStringLiteral("页数未知，无法按页码打印：请选择“全部”");
         return std::nullopt;
     }
@@ -400,8 +411,8 @@ std::optional<QPageRanges> PrintPreviewDialog::chosenPages(QString* problem) con
 void PrintPreviewDialog::pagesChanged() {
     const bool some = m_pagesChoice->currentData().toInt() == kSomePages;
     m_pagesText->setEnabled(some);
-    if (m_pageCount < 0) {
-        showProblem(m_preview->message() == kMaking ? QString() : layoutProblem());
+    if (m_state != Preview::Shown) {
+        showProblem(m_state == Preview::Making ? QString() : layoutProblem());
         return;
     }
     QString problem;
@@ -430,8 +441,7 @@ void PrintPreviewDialog::accept() {
     if (const QString problem = layoutProblem(); !problem.isEmpty())
         return showProblem(problem);
     // Pages chosen by number wait for the PDF that says how many there are.
-    const bool waiting = m_pageCount < 0 && m_preview->message() == kMaking;
-    if (waiting && m_pagesChoice->currentData().toInt() == kSomePages) {
+    if (m_state == Preview::Making && m_pagesChoice->currentData().toInt() == kSomePages) {
         m_printWhenReady = true;
         return;
     }
