@@ -2,14 +2,23 @@
 #include "printing/PageRangeText.h"
 #include "printing/PaperSizes.h"
 #include "printing/PdfFileName.h"
+#include "printing/PdfSavePath.h"
 #include "printing/PrintMargins.h"
 #include "printing/RememberedPrintChoices.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 // The print dialog's choices apart from the dialog: the pages typed, the PDF's proposed name,
 // margins, and what is remembered between prints.
@@ -25,6 +34,12 @@ private slots:
     void choicesAreRememberedInAFileOfTheirOwn();
     void aDamagedFileReadsAsDefaults();
     void anUnwritableFileIsReportedNotThrown();
+    void savingOverAFileAsksFirst();
+    void aNameWithoutSuffixBecomesAPdf();
+
+private:
+    // Answers each modal dialog as it opens: `answer` gets it and says what to do.
+    static QString askWhile(const QString& proposed, const std::function<void(QWidget*)>& answer);
 };
 
 using Ranges = QList<QPageRanges::Range>;
@@ -195,6 +210,67 @@ void TestPrintChoices::anUnwritableFileIsReportedNotThrown() {
     blocker.close();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("打印设置无法保存")));
     QVERIFY(!RememberedPrintChoicesFile(blocked + QStringLiteral("/print.conf")).write({}));
+}
+
+QString TestPrintChoices::askWhile(const QString& proposed,
+                                   const std::function<void(QWidget*)>& answer) {
+    QTimer poll;
+    // Cleared when the dialog goes, so that the next one is answered even at the same address.
+    QPointer<QWidget> answered;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* open = QApplication::activeModalWidget();
+        if (open && open != answered && open->isVisible()) {
+            answered = open;
+            answer(open);
+        }
+    });
+    poll.start(20);
+    return askPdfSavePath(nullptr, proposed);
+}
+
+void TestPrintChoices::savingOverAFileAsksFirst() {
+    QTemporaryDir dir;
+    const QString existing = dir.filePath(QStringLiteral("试卷.pdf"));
+    QFile file(existing);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QStringList questions;
+    int boxes = 0;
+    const QString chosen = askWhile(existing, [&](QWidget* open) {
+        if (auto* files = qobject_cast<QDialog*>(open); files && !qobject_cast<QMessageBox*>(open))
+            return files->accept();
+        auto* box = qobject_cast<QMessageBox*>(open);
+        QVERIFY(box);
+        questions << box->windowTitle() + QLatin1Char('|') + box->text();
+        // First keep the file, and get the file dialog back; then replace it.
+        const QString wanted = ++boxes == 1 ? QStringLiteral("取消") : QStringLiteral("替换");
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == wanted)
+                return button->click();
+        QFAIL(qPrintable(QStringLiteral("no button ") + wanted));
+    });
+    QCOMPARE(chosen, existing);
+    const QString question = QStringLiteral("保存为 PDF|“试卷.pdf”已存在。\n要替换它吗？");
+    QCOMPARE(questions, QStringList({question, question}));
+}
+
+void TestPrintChoices::aNameWithoutSuffixBecomesAPdf() {
+    QTemporaryDir dir;
+    bool boxShown = false;
+    const QString chosen = askWhile(dir.filePath(QStringLiteral("试卷.pdf")), [&](QWidget* open) {
+        auto* files = qobject_cast<QFileDialog*>(open);
+        if (!files) {
+            boxShown = true;
+            open->close();
+            return;
+        }
+        files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QStringLiteral("答案"));
+        static_cast<QDialog*>(files)->accept();
+    });
+    QCOMPARE(chosen, dir.filePath(QStringLiteral("答案.pdf")));
+    QVERIFY(!boxShown);
 }
 
 QTEST_MAIN(TestPrintChoices)
