@@ -75,6 +75,14 @@ PrintPreviewDialog::PrintPreviewDialog(PdfMaker makePdf, QString documentTitle,
       m_print(named(new QPushButton(QStringLiteral("打印")), "print")) {
     setWindowTitle(QStringLiteral("打印"));
     resize(960, 680);
+    buildWindow();
+    fillDestinations();
+    applyRemembered();
+    connectChoices();
+    makePreview();
+}
+
+void PrintPreviewDialog::buildWindow() {
     m_problem->setWordWrap(true);
     m_problem->setStyleSheet(QStringLiteral("color: #c5221f"));
     m_problem->hide();
@@ -83,7 +91,6 @@ PrintPreviewDialog::PrintPreviewDialog(PdfMaker makePdf, QString documentTitle,
     m_print->setDefault(true);
     connect(m_print, &QPushButton::clicked, this, Application::guarded([this] { accept(); }));
     connect(cancel, &QPushButton::clicked, this, Application::guarded([this] { reject(); }));
-
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_print);
@@ -99,34 +106,34 @@ PrintPreviewDialog::PrintPreviewDialog(PdfMaker makePdf, QString documentTitle,
     auto* whole = new QHBoxLayout(this);
     whole->addWidget(m_preview, 3);
     whole->addLayout(side, 2);
+}
 
-    fillDestinations();
-    applyRemembered();
+void PrintPreviewDialog::connectChoices() {
+    const auto onChange = [this](auto signal, auto* sender, void (PrintPreviewDialog::*handler)()) {
+        connect(sender, signal, this,
+                Application::guarded([this, handler] { (this->*handler)(); }));
+    };
+    // What changes the paper has the PDF made again; the pages and colour only redraw it.
+    onChange(&QComboBox::currentIndexChanged, m_destination,
+             &PrintPreviewDialog::destinationChanged);
+    onChange(&QComboBox::currentIndexChanged, m_paper, &PrintPreviewDialog::layoutChanged);
+    onChange(&QComboBox::currentIndexChanged, m_orientation, &PrintPreviewDialog::layoutChanged);
+    onChange(&QComboBox::currentIndexChanged, m_margins, &PrintPreviewDialog::layoutChanged);
+    onChange(&QCheckBox::toggled, m_background, &PrintPreviewDialog::layoutChanged);
+    for (QDoubleSpinBox* box : {m_marginLeft, m_marginTop, m_marginRight, m_marginBottom})
+        connect(box, &QDoubleSpinBox::valueChanged, this,
+                Application::guarded([this] { m_remake.start(kRemakeDelayMs); }));
+    onChange(&QComboBox::currentIndexChanged, m_pagesChoice, &PrintPreviewDialog::pagesChanged);
+    onChange(&QLineEdit::textChanged, m_pagesText, &PrintPreviewDialog::pagesChanged);
+    onChange(&QComboBox::currentIndexChanged, m_color, &PrintPreviewDialog::pagesChanged);
+    connect(m_copies, &QSpinBox::valueChanged, this,
+            Application::guarded([this](int copies) { m_collate->setEnabled(copies > 1); }));
 
     m_remake.setSingleShot(true);
     connect(&m_remake, &QTimer::timeout, this, Application::guarded([this] { makePreview(); }));
     connect(&m_document, &QPdfDocument::statusChanged, this,
             Application::guarded(
                 [this](QPdfDocument::Status status) { documentStatusChanged(status); }));
-    const auto now = [this](auto signal, auto* sender, auto handler) {
-        connect(sender, signal, this,
-                Application::guarded([this, handler] { (this->*handler)(); }));
-    };
-    now(&QComboBox::currentIndexChanged, m_destination, &PrintPreviewDialog::destinationChanged);
-    now(&QComboBox::currentIndexChanged, m_paper, &PrintPreviewDialog::layoutChanged);
-    now(&QComboBox::currentIndexChanged, m_orientation, &PrintPreviewDialog::layoutChanged);
-    now(&QComboBox::currentIndexChanged, m_margins, &PrintPreviewDialog::layoutChanged);
-    now(&QCheckBox::toggled, m_background, &PrintPreviewDialog::layoutChanged);
-    for (QDoubleSpinBox* box : {m_marginLeft, m_marginTop, m_marginRight, m_marginBottom})
-        connect(box, &QDoubleSpinBox::valueChanged, this,
-                Application::guarded([this] { m_remake.start(kRemakeDelayMs); }));
-    now(&QComboBox::currentIndexChanged, m_pagesChoice, &PrintPreviewDialog::pagesChanged);
-    now(&QLineEdit::textChanged, m_pagesText, &PrintPreviewDialog::pagesChanged);
-    now(&QComboBox::currentIndexChanged, m_color, &PrintPreviewDialog::pagesChanged);
-    connect(m_copies, &QSpinBox::valueChanged, this,
-            Application::guarded([this](int copies) { m_collate->setEnabled(copies > 1); }));
-
-    makePreview();
 }
 
 PrintPreviewDialog::~PrintPreviewDialog() {

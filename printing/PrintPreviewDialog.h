@@ -51,7 +51,9 @@ public slots:
     void accept() override;
 
 private:
+    void buildWindow();
     QWidget* buildChoices();
+    void connectChoices();
     void fillDestinations();
     void applyRemembered();
     void fillPapers(const QPageSize& wanted);
