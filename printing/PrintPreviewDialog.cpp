@@ -54,6 +54,13 @@ QDoubleSpinBox* marginBox(const char* name) {
     return box;
 }
 
+// A row's label that names `field`, for a row whose field is a layout of several widgets.
+QLabel* labelFor(const QString& text, QWidget* field) {
+    auto* label = new QLabel(text);
+    label->setBuddy(field);
+    return label;
+}
+
 template <class E> E comboValue(const QComboBox* combo) {
     return static_cast<E>(combo->currentData().toInt());
 }
@@ -156,7 +163,7 @@ QWidget* PrintPreviewDialog::buildChoices() {
     auto* pages = new QVBoxLayout;
     pages->addWidget(m_pagesChoice);
     pages->addWidget(m_pagesText);
-    m_form->addRow(QStringLiteral("页码"), pages);
+    m_form->addRow(labelFor(QStringLiteral("页码"), m_pagesChoice), pages);
 
     m_copies = named(new QSpinBox, "copies");
     m_copies->setRange(1, 999);
@@ -166,7 +173,7 @@ QWidget* PrintPreviewDialog::buildChoices() {
     copies->addWidget(m_copies);
     copies->addWidget(m_collate);
     m_copiesRow = copies;
-    m_form->addRow(QStringLiteral("份数"), copies);
+    m_form->addRow(labelFor(QStringLiteral("份数"), m_copies), copies);
 
     m_paper = named(new QComboBox, "paper");
     m_form->addRow(QStringLiteral("纸张尺寸"), m_paper);
@@ -197,7 +204,7 @@ QWidget* PrintPreviewDialog::buildChoices() {
     auto* margins = new QVBoxLayout;
     margins->addWidget(m_margins);
     margins->addWidget(m_customMarginsBox);
-    m_form->addRow(QStringLiteral("边距"), margins);
+    m_form->addRow(labelFor(QStringLiteral("边距"), m_margins), margins);
 
     m_duplex =
         comboOf("duplex",
@@ -347,7 +354,7 @@ void PrintPreviewDialog::makePreview() {
         return;
     }
     // The pages shown stay until the new ones come, rather than flash at every change.
-    if (m_preview->sheets().isEmpty())
+    if (m_preview->sheetCount() == 0)
         m_preview->showMessage(kMaking);
     if (!m_makePdf)
         return pdfArrived({}, QStringLiteral("没有要打印的页面"));
