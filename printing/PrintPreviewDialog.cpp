@@ -279,6 +279,12 @@ void PrintPreviewDialog::showDestinationOptions() {
     m_form->setRowVisible(m_duplex, to && to->duplex);
     m_form->setRowVisible(m_color, to && to->color && to->grayscale);
     m_customMarginsBox->setVisible(comboValue<MarginsChoice>(m_margins) == MarginsChoice::Custom);
+    // Custom margins go no closer to the edge than the printer prints.
+    const QMarginsF least = minimumMargins();
+    m_marginLeft->setMinimum(least.left());
+    m_marginTop->setMinimum(least.top());
+    m_marginRight->setMinimum(least.right());
+    m_marginBottom->setMinimum(least.bottom());
     m_print->setText(to ? QStringLiteral("打印") : QStringLiteral("保存"));
 }
 

@@ -415,6 +415,13 @@ void TestPrintDialog::printerOptionsFollowTheDestination() {
     QVERIFY(run.find<QSpinBox>("copies")->isVisible());
     QCOMPARE(run.find<QComboBox>("paper")->count(), 3);
     QVERIFY(run.find<QComboBox>("paper")->currentText().startsWith(QStringLiteral("A4")));
+    // Custom margins stop at the edge the printer can print, turned with the paper.
+    run.choose("margins", QStringLiteral("自定义"));
+    run.find<QDoubleSpinBox>("marginLeft")->setValue(0);
+    QCOMPARE(run.find<QDoubleSpinBox>("marginLeft")->value(), 4.0);
+    run.choose("orientation", QStringLiteral("横向"));
+    QCOMPARE(run.find<QDoubleSpinBox>("marginLeft")->value(), 5.0);
+    QTRY_COMPARE(run.pdf.requests.last().layout.margins(QPageLayout::Millimeter).left(), 5.0);
 
     // The PDF offers the papers of Chinese exam papers, and no copies.
     run.choose("destination", QStringLiteral("保存为 PDF"));
