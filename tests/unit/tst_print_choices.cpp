@@ -44,6 +44,11 @@ private:
 
 using Ranges = QList<QPageRanges::Range>;
 
+static bool makeEmptyFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
 void TestPrintChoices::pageRanges_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("pageCount");
@@ -205,9 +210,7 @@ void TestPrintChoices::anUnwritableFileIsReportedNotThrown() {
     QTemporaryDir dir;
     // The settings folder is a file: nothing can be written under it.
     const QString blocked = dir.filePath(QStringLiteral("tiku-shell"));
-    QFile blocker(blocked);
-    QVERIFY(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    QVERIFY(makeEmptyFile(blocked));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("打印设置无法保存")));
     QVERIFY(!RememberedPrintChoicesFile(blocked + QStringLiteral("/print.conf")).write({}));
 }
@@ -231,9 +234,7 @@ QString TestPrintChoices::askWhile(const QString& proposed,
 void TestPrintChoices::savingOverAFileAsksFirst() {
     QTemporaryDir dir;
     const QString existing = dir.filePath(QStringLiteral("试卷.pdf"));
-    QFile file(existing);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    QVERIFY(makeEmptyFile(existing));
 
     QStringList questions;
     int boxes = 0;
