@@ -5,11 +5,13 @@
 #include "ShellFixture.h"
 #include "browser/BrowserProfile.h"
 #include "browser/PagePrinter.h"
+#include "printing/PdfFileName.h"
 #include "printing/PdfPagesView.h"
 #include "printing/PrintPreviewDialog.h"
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
@@ -23,6 +25,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void thePreviewIsThePaperAndTheChosenPagesPrint();
+    void aPaperOfItsOwnShowsAsItWillPrint();
 
 private:
     // Runs a print of the main tab; each modal window that opens meanwhile is handed to
@@ -105,6 +108,50 @@ void TestE2ePrintDialog::thePreviewIsThePaperAndTheChosenPagesPrint() {
     QVERIFY(pdf.getAllText(0).text().contains(QStringLiteral("Page 2 of 4")));
     QVERIFY(pdf.getAllText(1).text().contains(QStringLiteral("Page 3 of 4")));
     QVERIFY(shell.errors.isEmpty());
+
+    // The next PDF is proposed in the folder saved to, named after the page's title.
+    QString proposedFolder, proposedName;
+    int dialogTurns = 0;
+    const bool again = printAnswering(shell, [&](QWidget* open) {
+        if (auto* dialog = qobject_cast<PrintPreviewDialog*>(open)) {
+            if (dialog->pageCount() < 0)
+                return false;
+            // Enter asks for the file; back from the file dialog, Esc cancels the print.
+            const Qt::Key key = ++dialogTurns == 1 ? Qt::Key_Return : Qt::Key_Escape;
+            QTimer::singleShot(0, dialog, [dialog, key] { QTest::keyClick(dialog, key); });
+        } else if (auto* files = qobject_cast<QFileDialog*>(open)) {
+            proposedFolder = files->directory().absolutePath();
+            proposedName = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            QTimer::singleShot(0, files, [files] { static_cast<QDialog*>(files)->reject(); });
+        }
+        return true;
+    });
+    QVERIFY(!again);
+    QCOMPARE(dialogTurns, 2);
+    QCOMPARE(proposedFolder, QFileInfo(output.path()).absoluteFilePath());
+    QCOMPARE(proposedName, pdfFileNameFor(main->view()->page()->title()));
+    QCOMPARE(printed.size(), 1);
+}
+
+void TestE2ePrintDialog::aPaperOfItsOwnShowsAsItWillPrint() {
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(shell.openInMainTab(
+        QStringLiteral("/quillnet/exam-paper.html?pages=2&paper=a3-landscape")));
+    QList<QImage> sheets;
+    const bool started = printAnswering(shell, [&](QWidget* open) {
+        auto* dialog = qobject_cast<PrintPreviewDialog*>(open);
+        if (dialog && dialog->pageCount() < 0)
+            return false;
+        if (dialog)
+            sheets = dialog->findChild<PdfPagesView*>(QStringLiteral("preview"))->sheets();
+        QTimer::singleShot(0, open, [open] { QTest::keyClick(open, Qt::Key_Escape); });
+        return true;
+    });
+    QVERIFY(!started);
+    QCOMPARE(sheets.size(), 2);
+    // A3 on its side, as the page's @page rule asks, whatever paper the dialog had.
+    const double aspect = double(sheets[0].width()) / sheets[0].height();
+    QVERIFY2(qAbs(aspect - 420.0 / 297.0) < 0.02, qPrintable(QString::number(aspect)));
 }
 
 TIKU_E2E_MAIN(TestE2ePrintDialog)
