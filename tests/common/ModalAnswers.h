@@ -9,9 +9,10 @@
 
 // Answers the modal windows that open while it lives, as a person at the screen would, for a
 // test that makes a call whose own event loop shows them (QDialog::exec). Each window on top is
-// handed to `answer` at every look, a few times a second, until it returns true for it. An
-// answer that opens a further modal window must be queued (QTimer::singleShot(0, ...)): the
-// looks go on only once the answer has returned.
+// handed to `answer` at every look, a few times a second, until it returns true for it; a window
+// comes to `answer` again when it is on top again after another one. An answer that opens a
+// further modal window must be queued (QTimer::singleShot(0, ...)): the looks go on only once
+// the answer has returned.
 class ModalAnswers {
 public:
     explicit ModalAnswers(std::function<bool(QWidget*)> answer) : m_answer(std::move(answer)) {

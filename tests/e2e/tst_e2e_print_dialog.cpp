@@ -65,8 +65,11 @@ void TestE2ePrintDialog::thePreviewIsThePaperAndTheChosenPagesPrint() {
     const bool started = printAnswering(shell, [&](QWidget* open) {
         if (auto* dialog = qobject_cast<PrintPreviewDialog*>(open)) {
             // The preview waits for the engine's PDF; then the pages are chosen and printed.
+            // Seen again as the file dialog closes, it is left to finish.
             if (dialog->pageCount() < 0)
                 return false;
+            if (!countShown.isEmpty())
+                return true;
             countShown = dialog->findChild<QLabel*>(QStringLiteral("pageCount"))->text();
             destination =
                 dialog->findChild<QComboBox*>(QStringLiteral("destination"))->currentText();
