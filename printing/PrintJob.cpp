@@ -7,6 +7,7 @@
 #include "printing/PdfFile.h"
 
 #include <QThread>
+#include <QTimer>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -50,8 +51,13 @@ void PrintJob::makeWholePaper(const PrintSettings& settings,
 void PrintJob::start(const PrintSettings& settings) {
     // The PDF the preview showed is the paper, unless the choice of paper changed since.
     if (m_lastWhole && m_lastWhole->requested == paperOf(settings) &&
-        m_lastWhole->backgrounds == settings.backgroundGraphics)
-        return printPages(settings, m_lastWhole->result);
+        m_lastWhole->backgrounds == settings.backgroundGraphics) {
+        // Still after this call returns, as when the engine has to make it.
+        QTimer::singleShot(0, this, Application::guarded([this, settings] {
+                               printPages(settings, m_lastWhole->result);
+                           }));
+        return;
+    }
     const QPointer<PrintJob> self(this);
     makeWholePaper(settings, [self, settings](const PagePdfMaker::Result& whole) {
         if (self)
