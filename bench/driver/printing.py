@@ -43,19 +43,30 @@ def _shell(tool, url, folder, rounds, env):
     return results, (out.stderr.strip().splitlines() or [""])[-1] if out.returncode == 3 else None
 
 
-def _chromium(chromium, url, folder, rounds):
+def _chromium(chromium, url, folder, rounds, printing=True):
+    """Chromium's whole runs: printing the page to PDF, or (printing=False) only loading it and
+    writing out its DOM, which is the same run without the print."""
     rows = []
     for n in range(1, rounds + 1):
         path = os.path.join(folder, f"chromium-{n}.pdf")
         profile = tempfile.mkdtemp(dir=folder)
+        what = [f"--no-pdf-header-footer", f"--print-to-pdf={path}"] if printing else ["--dump-dom"]
         began = time.monotonic()
         subprocess.run([chromium, "--headless", "--no-sandbox", "--disable-gpu",
-                        f"--user-data-dir={profile}", "--no-pdf-header-footer",
-                        f"--print-to-pdf={path}", url],
+                        f"--user-data-dir={profile}", *what, url],
                        capture_output=True, timeout=300, check=True)
-        rows.append({"seconds": time.monotonic() - began, "bytes": os.path.getsize(path),
+        seconds = time.monotonic() - began
+        rows.append({"seconds": seconds, "bytes": os.path.getsize(path) if printing else 0,
                      "path": path})
     return rows
+
+
+def _time_row(label, rows):
+    if not rows:
+        return f"| {label} | – | | | |"
+    seconds = [r["seconds"] for r in rows]
+    low, high = spread(seconds)
+    return f"| {label} | {median(seconds):.2f} ({low:.2f}–{high:.2f}) | | | |"
 
 
 def _row(label, rows):
@@ -79,6 +90,7 @@ def print_table(tool, server_host, chromium, rounds, env):
         os.makedirs(os.path.join(folder, "four"))
         shell4, _ = _shell(tool, url4, os.path.join(folder, "four"), 1, env)
         chromium10 = _chromium(chromium, url10, folder, rounds) if chromium else []
+        loading10 = _chromium(chromium, url10, folder, rounds, printing=False) if chromium else []
         if cups_missing:
             notes.append(f"CUPS: {cups_missing}")
         if not chromium:
@@ -89,8 +101,15 @@ def print_table(tool, server_host, chromium, rounds, env):
                  _row("shell, 10 pages, through CUPS (confirm to the queue's file)",
                       shell10["cups"]),
                  _row("Chromium --print-to-pdf, 10 pages (whole run)", chromium10),
+                 _time_row("Chromium --dump-dom, the same run without printing", loading10),
                  _row("shell, 4 pages, to PDF file", shell4["file"])]
         goals = _goals(shell10, chromium10, shell4)
+        if chromium10 and loading10:
+            printing_alone = (median([r["seconds"] for r in chromium10]) -
+                              median([r["seconds"] for r in loading10]))
+            goals.append(f"Chromium's printing alone (whole run less the run without it): "
+                         f"{printing_alone:.2f} s; Chromium prints on its default Letter paper, "
+                         f"the shell on A4 (the dialog's default)")
     return lines + [""] + goals + notes
 
 
