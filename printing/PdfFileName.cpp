@@ -39,7 +39,7 @@ QString shortened(const QString& name) {
 QString pdfFileNameFor(const QString& documentTitle) {
     QString name;
     for (const QChar c : documentTitle)
-        name += refusedInNames(c) ? QLatin1Char('_') : c;
+        name += c.isSpace() ? QLatin1Char(' ') : refusedInNames(c) ? QLatin1Char('_') : c;
     name = withoutEdges(shortened(withoutEdges(name.simplified())));
     if (name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         name.chop(4);

@@ -2,9 +2,9 @@
 #include "printing/PdfPagesView.h"
 
 #include "app/Application.h"
+#include "printing/PdfPageSheet.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPdfDocument>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -21,6 +21,8 @@ PdfPagesView::PdfPagesView(QWidget* parent)
       m_message(new QLabel) {
     setWidgetResizable(true);
     setBackgroundRole(QPalette::Dark);
+    // Always there, so that a page's width does not depend on whether the pages overflow.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_column->setContentsMargins(kGap, kGap, kGap, kGap);
     m_column->setSpacing(kGap / 2);
     m_message->setAlignment(Qt::AlignCenter);
@@ -69,23 +71,11 @@ void PdfPagesView::clear() {
     }
 }
 
-QImage PdfPagesView::sheet(int page, int width) const {
-    const QSizeF points = m_document->pagePointSize(page);
-    if (points.width() <= 0 || points.height() <= 0)
-        return {};
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels(qRound(width * ratio),
-                       qRound(width * ratio * points.height() / points.width()));
-    QImage paper(pixels, QImage::Format_RGB32);
-    paper.fill(Qt::white);
-    {
-        QPainter painter(&paper);
-        painter.drawImage(0, 0, m_document->render(page, pixels));
-    }
-    if (m_grayscale)
-        paper = paper.convertToFormat(QImage::Format_Grayscale8);
-    paper.setDevicePixelRatio(ratio);
-    return paper;
+QList<QImage> PdfPagesView::sheets() const {
+    QList<QImage> images;
+    for (PdfPageSheet* sheet : m_sheets)
+        images << sheet->image();
+    return images;
 }
 
 void PdfPagesView::redraw() {
@@ -94,16 +84,13 @@ void PdfPagesView::redraw() {
         return;
     const int width = std::max(kMinimumWidth, viewport()->width() - 2 * kGap);
     for (const int page : std::as_const(m_pages)) {
-        const QImage image = sheet(page, width);
-        auto* picture = new QLabel;
-        picture->setAlignment(Qt::AlignHCenter);
-        picture->setPixmap(QPixmap::fromImage(image));
+        auto* sheet = new PdfPageSheet(m_document, page, m_grayscale, width);
         auto* number = new QLabel(QStringLiteral("第 %1 页").arg(page + 1));
         number->setAlignment(Qt::AlignHCenter);
         number->setForegroundRole(QPalette::BrightText);
-        m_column->addWidget(picture);
+        m_column->addWidget(sheet, 0, Qt::AlignHCenter);
         m_column->addWidget(number);
-        m_sheets << image;
+        m_sheets << sheet;
     }
     m_column->addStretch(1);
 }

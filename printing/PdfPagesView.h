@@ -6,13 +6,14 @@
 #include <QScrollArea>
 #include <QTimer>
 
+class PdfPageSheet;
 class QLabel;
 class QPdfDocument;
 class QVBoxLayout;
 
-// The print preview's pages: chosen pages of a PDF drawn one under the other as white sheets,
-// each as wide as the view, with its page number under it; in shades of grey for a print
-// without colour. Or a message in their place, while the PDF is made or when it cannot be.
+// The print preview's pages: chosen pages of a PDF one under the other as white sheets, each as
+// wide as the view, with its page number under it; in shades of grey for a print without
+// colour. Or a message in their place, while the PDF is made or when it cannot be.
 class PdfPagesView : public QScrollArea {
     Q_OBJECT
 public:
@@ -22,8 +23,9 @@ public:
     void showPages(QPdfDocument* document, const QList<int>& pages, bool grayscale);
     void showMessage(const QString& text);
 
-    // What is shown, for tests and accessibility: the drawn sheets, the message.
-    QList<QImage> sheets() const { return m_sheets; }
+    // What is shown: the sheets (drawing any not drawn yet), the message.
+    int sheetCount() const { return int(m_sheets.size()); }
+    QList<QImage> sheets() const;
     QString message() const;
 
 protected:
@@ -32,7 +34,6 @@ protected:
 private:
     void redraw();
     void clear();
-    QImage sheet(int page, int width) const;
 
     QWidget* m_content;
     QVBoxLayout* m_column;
@@ -40,6 +41,6 @@ private:
     QPointer<QPdfDocument> m_document;
     QList<int> m_pages;
     bool m_grayscale = false;
-    QList<QImage> m_sheets;
+    QList<PdfPageSheet*> m_sheets;
     QTimer m_resized;
 };

@@ -54,6 +54,13 @@ QDoubleSpinBox* marginBox(const char* name) {
     return box;
 }
 
+// A row's label that names `field`, for a row whose field is a layout of several widgets.
+QLabel* labelFor(const QString& text, QWidget* field) {
+    auto* label = new QLabel(text);
+    label->setBuddy(field);
+    return label;
+}
+
 template <class E> E comboValue(const QComboBox* combo) {
     return static_cast<E>(combo->currentData().toInt());
 }
@@ -75,6 +82,14 @@ PrintPreviewDialog::PrintPreviewDialog(PdfMaker makePdf, QString documentTitle,
       m_print(named(new QPushButton(QStringLiteral("打印")), "print")) {
     setWindowTitle(QStringLiteral("打印"));
     resize(960, 680);
+    buildWindow();
+    fillDestinations();
+    applyRemembered();
+    connectChoices();
+    makePreview();
+}
+
+void PrintPreviewDialog::buildWindow() {
     m_problem->setWordWrap(true);
     m_problem->setStyleSheet(QStringLiteral("color: #c5221f"));
     m_problem->hide();
@@ -83,7 +98,6 @@ PrintPreviewDialog::PrintPreviewDialog(PdfMaker makePdf, QString documentTitle,
     m_print->setDefault(true);
     connect(m_print, &QPushButton::clicked, this, Application::guarded([this] { accept(); }));
     connect(cancel, &QPushButton::clicked, this, Application::guarded([this] { reject(); }));
-
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(m_print);
@@ -99,34 +113,34 @@ PrintPreviewDialog::PrintPreviewDialog(PdfMaker makePdf, QString documentTitle,
     auto* whole = new QHBoxLayout(this);
     whole->addWidget(m_preview, 3);
     whole->addLayout(side, 2);
+}
 
-    fillDestinations();
-    applyRemembered();
+void PrintPreviewDialog::connectChoices() {
+    const auto onChange = [this](auto signal, auto* sender, void (PrintPreviewDialog::*handler)()) {
+        connect(sender, signal, this,
+                Application::guarded([this, handler] { (this->*handler)(); }));
+    };
+    // What changes the paper has the PDF made again; the pages and colour only redraw it.
+    onChange(&QComboBox::currentIndexChanged, m_destination,
+             &PrintPreviewDialog::destinationChanged);
+    onChange(&QComboBox::currentIndexChanged, m_paper, &PrintPreviewDialog::layoutChanged);
+    onChange(&QComboBox::currentIndexChanged, m_orientation, &PrintPreviewDialog::layoutChanged);
+    onChange(&QComboBox::currentIndexChanged, m_margins, &PrintPreviewDialog::layoutChanged);
+    onChange(&QCheckBox::toggled, m_background, &PrintPreviewDialog::layoutChanged);
+    for (QDoubleSpinBox* box : {m_marginLeft, m_marginTop, m_marginRight, m_marginBottom})
+        connect(box, &QDoubleSpinBox::valueChanged, this,
+                Application::guarded([this] { m_remake.start(kRemakeDelayMs); }));
+    onChange(&QComboBox::currentIndexChanged, m_pagesChoice, &PrintPreviewDialog::pagesChanged);
+    onChange(&QLineEdit::textChanged, m_pagesText, &PrintPreviewDialog::pagesChanged);
+    onChange(&QComboBox::currentIndexChanged, m_color, &PrintPreviewDialog::pagesChanged);
+    connect(m_copies, &QSpinBox::valueChanged, this,
+            Application::guarded([this](int copies) { m_collate->setEnabled(copies > 1); }));
 
     m_remake.setSingleShot(true);
     connect(&m_remake, &QTimer::timeout, this, Application::guarded([this] { makePreview(); }));
     connect(&m_document, &QPdfDocument::statusChanged, this,
             Application::guarded(
                 [this](QPdfDocument::Status status) { documentStatusChanged(status); }));
-    const auto now = [this](auto signal, auto* sender, auto handler) {
-        connect(sender, signal, this,
-                Application::guarded([this, handler] { (this->*handler)(); }));
-    };
-    now(&QComboBox::currentIndexChanged, m_destination, &PrintPreviewDialog::destinationChanged);
-    now(&QComboBox::currentIndexChanged, m_paper, &PrintPreviewDialog::layoutChanged);
-    now(&QComboBox::currentIndexChanged, m_orientation, &PrintPreviewDialog::layoutChanged);
-    now(&QComboBox::currentIndexChanged, m_margins, &PrintPreviewDialog::layoutChanged);
-    now(&QCheckBox::toggled, m_background, &PrintPreviewDialog::layoutChanged);
-    for (QDoubleSpinBox* box : {m_marginLeft, m_marginTop, m_marginRight, m_marginBottom})
-        connect(box, &QDoubleSpinBox::valueChanged, this,
-                Application::guarded([this] { m_remake.start(kRemakeDelayMs); }));
-    now(&QComboBox::currentIndexChanged, m_pagesChoice, &PrintPreviewDialog::pagesChanged);
-    now(&QLineEdit::textChanged, m_pagesText, &PrintPreviewDialog::pagesChanged);
-    now(&QComboBox::currentIndexChanged, m_color, &PrintPreviewDialog::pagesChanged);
-    connect(m_copies, &QSpinBox::valueChanged, this,
-            Application::guarded([this](int copies) { m_collate->setEnabled(copies > 1); }));
-
-    makePreview();
 }
 
 PrintPreviewDialog::~PrintPreviewDialog() {
@@ -149,7 +163,7 @@ QWidget* PrintPreviewDialog::buildChoices() {
     auto* pages = new QVBoxLayout;
     pages->addWidget(m_pagesChoice);
     pages->addWidget(m_pagesText);
-    m_form->addRow(QStringLiteral("页码"), pages);
+    m_form->addRow(labelFor(QStringLiteral("页码"), m_pagesChoice), pages);
 
     m_copies = named(new QSpinBox, "copies");
     m_copies->setRange(1, 999);
@@ -159,7 +173,7 @@ QWidget* PrintPreviewDialog::buildChoices() {
     copies->addWidget(m_copies);
     copies->addWidget(m_collate);
     m_copiesRow = copies;
-    m_form->addRow(QStringLiteral("份数"), copies);
+    m_form->addRow(labelFor(QStringLiteral("份数"), m_copies), copies);
 
     m_paper = named(new QComboBox, "paper");
     m_form->addRow(QStringLiteral("纸张尺寸"), m_paper);
@@ -190,7 +204,7 @@ QWidget* PrintPreviewDialog::buildChoices() {
     auto* margins = new QVBoxLayout;
     margins->addWidget(m_margins);
     margins->addWidget(m_customMarginsBox);
-    m_form->addRow(QStringLiteral("边距"), margins);
+    m_form->addRow(labelFor(QStringLiteral("边距"), m_margins), margins);
 
     m_duplex =
         comboOf("duplex",
@@ -265,6 +279,12 @@ void PrintPreviewDialog::showDestinationOptions() {
     m_form->setRowVisible(m_duplex, to && to->duplex);
     m_form->setRowVisible(m_color, to && to->color && to->grayscale);
     m_customMarginsBox->setVisible(comboValue<MarginsChoice>(m_margins) == MarginsChoice::Custom);
+    // Custom margins go no closer to the edge than the printer prints.
+    const QMarginsF least = minimumMargins();
+    m_marginLeft->setMinimum(least.left());
+    m_marginTop->setMinimum(least.top());
+    m_marginRight->setMinimum(least.right());
+    m_marginBottom->setMinimum(least.bottom());
     m_print->setText(to ? QStringLiteral("打印") : QStringLiteral("保存"));
 }
 
@@ -329,15 +349,21 @@ QString PrintPreviewDialog::layoutProblem() const {
 void PrintPreviewDialog::makePreview() {
     m_remake.stop();
     const quint64 generation = ++m_generation;
+    m_state = Preview::Making;
     m_pageCount = -1;
     m_pageCountLabel->setText(kMaking);
     if (const QString problem = layoutProblem(); !problem.isEmpty()) {
+        m_state = Preview::Failed;
         m_preview->showMessage(problem);
         m_pageCountLabel->clear();
         showProblem(problem);
         return;
     }
-    m_preview->showMessage(kMaking);
+    // The pages shown stay until the new ones come, rather than flash at every change.
+    if (m_preview->sheetCount() == 0)
+        m_preview->showMessage(kMaking);
+    if (!m_makePdf)
+        return pdfArrived({}, QStringLiteral("没有要打印的页面"));
     QPointer<PrintPreviewDialog> self(this);
     m_makePdf(currentSettings(), [self, generation](const QByteArray& pdf, const QString& error) {
         Application::guard([&] {
@@ -350,6 +376,7 @@ void PrintPreviewDialog::makePreview() {
 void PrintPreviewDialog::pdfArrived(const QByteArray& pdf, const QString& error) {
     if (pdf.isEmpty()) {
         const QString why = error.isEmpty() ? QStringLiteral("引擎没有生成任何页面") : error;
+        m_state = Preview::Failed;
         m_pageCountLabel->clear();
         m_preview->showMessage(QStringLiteral("无法生成打印预览：%1").arg(why));
         m_printWhenReady = false;
@@ -361,19 +388,23 @@ void PrintPreviewDialog::pdfArrived(const QByteArray& pdf, const QString& error)
     m_pdf.setData(pdf);
     m_pdf.open(QIODevice::ReadOnly);
     m_document.load(&m_pdf);
-    if (m_document.status() == QPdfDocument::Status::Ready && m_pageCount < 0)
+    if (m_document.status() == QPdfDocument::Status::Ready && m_state == Preview::Making)
         documentStatusChanged(QPdfDocument::Status::Ready);
 }
 
 void PrintPreviewDialog::documentStatusChanged(QPdfDocument::Status status) {
+    if (m_state != Preview::Making)
+        return;
     if (status == QPdfDocument::Status::Error) {
+        m_state = Preview::Failed;
         m_pageCountLabel->clear();
         m_preview->showMessage(QStringLiteral("无法显示打印预览：生成的 PDF 无法读取"));
         m_printWhenReady = false;
         return;
     }
-    if (status != QPdfDocument::Status::Ready || m_pageCount >= 0)
+    if (status != QPdfDocument::Status::Ready)
         return;
+    m_state = Preview::Shown;
     m_pageCount = m_document.pageCount();
     pagesChanged();
     if (m_printWhenReady) {
@@ -385,7 +416,7 @@ void PrintPreviewDialog::documentStatusChanged(QPdfDocument::Status status) {
 std::optional<QPageRanges> PrintPreviewDialog::chosenPages(QString* problem) const {
     if (m_pagesChoice->currentData().toInt() == kAllPages)
         return QPageRanges();
-    if (m_pageCount < 0) {
+    if (m_state != Preview::Shown) {
         *problem = QStringLiteral("页数未知，无法按页码打印：请选择“全部”");
         return std::nullopt;
     }
@@ -400,8 +431,8 @@ std::optional<QPageRanges> PrintPreviewDialog::chosenPages(QString* problem) con
 void PrintPreviewDialog::pagesChanged() {
     const bool some = m_pagesChoice->currentData().toInt() == kSomePages;
     m_pagesText->setEnabled(some);
-    if (m_pageCount < 0) {
-        showProblem(m_preview->message() == kMaking ? QString() : layoutProblem());
+    if (m_state != Preview::Shown) {
+        showProblem(m_state == Preview::Making ? QString() : layoutProblem());
         return;
     }
     QString problem;
@@ -430,8 +461,7 @@ void PrintPreviewDialog::accept() {
     if (const QString problem = layoutProblem(); !problem.isEmpty())
         return showProblem(problem);
     // Pages chosen by number wait for the PDF that says how many there are.
-    const bool waiting = m_pageCount < 0 && m_preview->message() == kMaking;
-    if (waiting && m_pagesChoice->currentData().toInt() == kSomePages) {
+    if (m_state == Preview::Making && m_pagesChoice->currentData().toInt() == kSomePages) {
         m_printWhenReady = true;
         return;
     }

@@ -51,7 +51,9 @@ public slots:
     void accept() override;
 
 private:
+    void buildWindow();
     QWidget* buildChoices();
+    void connectChoices();
     void fillDestinations();
     void applyRemembered();
     void fillPapers(const QPageSize& wanted);
@@ -110,7 +112,10 @@ private:
     QTimer m_remake;
     quint64 m_generation = 0;
     QBuffer m_pdf; // the bytes m_document reads: goes after it
-    QPdfDocument m_document;
+    QPdfDocument m_document{nullptr};
+    // Where the preview is: its PDF being made, shown (m_pageCount pages), or not to be had.
+    enum class Preview { Making, Shown, Failed };
+    Preview m_state = Preview::Making;
     int m_pageCount = -1;
     bool m_printWhenReady = false;
     std::optional<PrintSettings> m_chosen;

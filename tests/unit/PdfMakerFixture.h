@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QTimer>
 #include <functional>
+#include <utility>
 
 // Stands in for the engine: makes a real PDF with QPdfWriter, laid out as the dialog asks (paper,
 // orientation), with as many pages as `pagesFor` says for that layout, each page showing its
@@ -57,10 +58,12 @@ struct PdfMakerFixture {
         };
     }
 
-    // Answers every request still waiting.
+    // Answers every request still waiting, in the order they came.
     void answerNow() {
         const QList<PdfDone> now = std::exchange(waiting, {});
         for (const PdfDone& done : now)
             done({}, {});
     }
+    // Answers the request waiting at `index` alone.
+    void answerOne(qsizetype index) { waiting.takeAt(index)({}, {}); }
 };

@@ -105,6 +105,8 @@ private slots:
     void aRangeThatCannotBePrintedKeepsTheDialogOpen_data();
     void aRangeThatCannotBePrintedKeepsTheDialogOpen();
     void aRangeTypedBeforeThePagesArriveWaitsForThem();
+    void anAnswerForAnEarlierLayoutIsIgnored();
+    void anAnswerAfterTheDialogClosedIsDropped();
     void savingAsPdfAsksForTheFileInTheLastFolder();
     void remembersTheLastChoices();
     void firstDestination_data();
@@ -253,6 +255,35 @@ void TestPrintDialog::aRangeTypedBeforeThePagesArriveWaitsForThem() {
     QVERIFY(run.dialog->chosen()->pages.contains(4));
 }
 
+void TestPrintDialog::anAnswerForAnEarlierLayoutIsIgnored() {
+    DialogRun run;
+    run.pdf.answer = PdfMakerFixture::Answer::OnDemand;
+    run.pdf.pagesFor = [](const PrintSettings& s) {
+        return s.layout.pageSize().isEquivalentTo(QPageSize(QPageSize::A3)) ? 2 : 5;
+    };
+    run.open();
+    run.choose("paper", QStringLiteral("A3"));
+    QTRY_COMPARE(run.pdf.waiting.size(), 2);
+    // The engine answers the A3 paper first, then the A4 one asked for before it.
+    run.pdf.answerOne(1);
+    QCOMPARE(run.pageCountText(), QStringLiteral("共 2 页"));
+    run.pdf.answerOne(0);
+    QCOMPARE(run.pageCountText(), QStringLiteral("共 2 页"));
+    QCOMPARE(run.sheets().size(), 2);
+    QVERIFY(run.sheets()[0].height() < run.sheets()[0].width() * 1.5);
+}
+
+void TestPrintDialog::anAnswerAfterTheDialogClosedIsDropped() {
+    DialogRun run;
+    run.pdf.answer = PdfMakerFixture::Answer::OnDemand;
+    run.open();
+    run.pressKey(Qt::Key_Escape);
+    run.dialog.reset();
+    QCOMPARE(run.pdf.waiting.size(), 1);
+    run.pdf.answerNow();
+    QVERIFY(run.pdf.waiting.isEmpty());
+}
+
 void TestPrintDialog::savingAsPdfAsksForTheFileInTheLastFolder() {
     DialogRun run;
     run.printers.clear();
@@ -384,6 +415,13 @@ void TestPrintDialog::printerOptionsFollowTheDestination() {
     QVERIFY(run.find<QSpinBox>("copies")->isVisible());
     QCOMPARE(run.find<QComboBox>("paper")->count(), 3);
     QVERIFY(run.find<QComboBox>("paper")->currentText().startsWith(QStringLiteral("A4")));
+    // Custom margins stop at the edge the printer can print, turned with the paper.
+    run.choose("margins", QStringLiteral("自定义"));
+    run.find<QDoubleSpinBox>("marginLeft")->setValue(0);
+    QCOMPARE(run.find<QDoubleSpinBox>("marginLeft")->value(), 4.0);
+    run.choose("orientation", QStringLiteral("横向"));
+    QCOMPARE(run.find<QDoubleSpinBox>("marginLeft")->value(), 5.0);
+    QTRY_COMPARE(run.pdf.requests.last().layout.margins(QPageLayout::Millimeter).left(), 5.0);
 
     // The PDF offers the papers of Chinese exam papers, and no copies.
     run.choose("destination", QStringLiteral("保存为 PDF"));
