@@ -15,11 +15,13 @@
 #endif
 
 PrintJob::PrintJob(QWebEnginePage* page, const QString& title, QObject* parent)
-    : QObject(parent), m_maker(page), m_title(title) {}
+    : QObject(parent), m_title(title), m_maker(page) {}
 
 PrintJob::~PrintJob() {
     if (!m_ended)
         m_maker.finish();
+    // PDFs still being made are answered as the maker goes: they end nothing now.
+    m_ended = true;
 }
 
 QPageLayout PrintJob::paperOf(const PrintSettings& settings) {

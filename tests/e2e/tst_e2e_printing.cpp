@@ -142,6 +142,7 @@ private slots:
     void thePagesOwnPaperIsHonoured_data();
     void thePagesOwnPaperIsHonoured();
     void aJobReachesThePrintersQueueWithItsNameAndPages();
+    void aTabClosedWhileItsDialogIsOpenPrintsNothing();
 
 private:
     // The print dialog as the shell's is used: it previews (waits for the PDF of every page,
@@ -421,6 +422,42 @@ void TestE2ePrinting::aJobReachesThePrintersQueueWithItsNameAndPages() {
     const PrintedPaper paper = readPdfFile(cupsd.outputPath(QStringLiteral("exam-room")));
     QCOMPARE(pageMarks(paper, 10), (QList<int>{2, 3, 2, 3}));
     QVERIFY(paper.texts.value(0).contains(QStringLiteral("Work out the mean score")));
+}
+
+void TestE2ePrinting::aTabClosedWhileItsDialogIsOpenPrintsNothing() {
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?pages=2")));
+    (void)ShellFixture::runJavaScript(
+        shell.mainBrowser(), QStringLiteral("window.open('/quillnet/exam-paper.html?pages=2'); 1"));
+    QTRY_COMPARE_WITH_TIMEOUT(shell.pageNames().size(), 2, 20000);
+    WebBrowser* popup = shell.browserOf(1);
+    QVERIFY(ShellFixture::waitIdle(popup));
+    const QString pdf = output.filePath(QStringLiteral("closed.pdf"));
+    bool previewed = false;
+    // The user closes the pop-up's tab while its print dialog is open (after its preview), then
+    // confirms.
+    PagePrinter::setSettingsDialog([&](const PdfMaker& makePdf, const QString&, QWidget*) {
+        makePdf(toPdf(pdf),
+                [&](const QByteArray& bytes, const QString&) { previewed = !bytes.isEmpty(); });
+        (void)QTest::qWaitFor([&] { return previewed; }, 30000);
+        shell.doubleClickTab(1);
+        (void)QTest::qWaitFor([&] { return shell.pageNames().size() == 1; }, 20000);
+        return std::optional<PrintSettings>(toPdf(pdf));
+    });
+    QVERIFY(!popup->printer()->print());
+    QVERIFY(previewed);
+    QCOMPARE(shell.pageNames(), QStringList{"jasfirst"});
+    QTest::qWait(500);
+    QVERIFY(!QFile::exists(pdf));
+    QVERIFY(shell.errors.isEmpty());
+    // The window carries on: its main tab still prints.
+    QSignalSpy printed(shell.mainBrowser()->printer(), &PagePrinter::finished);
+    Dialog again;
+    answerWith(again, toPdf(pdf));
+    QVERIFY(shell.mainBrowser()->printer()->print());
+    QVERIFY(!printed.isEmpty() || printed.wait(60000));
+    QCOMPARE(readPdfFile(pdf).pageCount, 2);
 }
 
 TIKU_E2E_MAIN(TestE2ePrinting)
