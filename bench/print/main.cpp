@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     }
     EngineEnvironment::useUtf8CharacterType();
     Application app(argc, argv);
-    Application::setExceptionReporter([](const QString&, const QString& text) {
+    Application::setExceptionReporter([](const QString&, const QString& text, const QString&) {
         std::fprintf(stderr, "tiku-bench-print: %s\n", qPrintable(text));
     });
     const QString url = QString::fromLocal8Bit(argv[1]);
