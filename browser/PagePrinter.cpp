@@ -58,6 +58,8 @@ bool PagePrinter::print() {
     QWidget* window = m_view->window();
     if (windowsAsking().contains(window))
         return false;
+    // Idempotent; for a page the view took since (its next document gets the gate).
+    installPrintEventGate(m_view->page());
     const QString title = documentTitle();
     auto job = std::make_unique<PrintJob>(m_view->page(), title);
     std::optional<PrintSettings> settings;

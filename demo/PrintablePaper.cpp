@@ -69,9 +69,9 @@ SiteResponse printablePaperPage(const RecordedRequest& request) {
     QString sheets;
     for (int page = 1; page <= pageCount; ++page)
         sheets += sheetHtml(page, pageCount);
-    return SiteResponse::html(
-        fillPage(QStringLiteral("exam-paper.html"),
-                 {{QStringLiteral("page_rule"), pageRuleFor(query.queryItemValue(QStringLiteral("paper")))},
-                  {QStringLiteral("pages"), QString::number(pageCount)},
-                  {QStringLiteral("sheets"), sheets}}));
+    return SiteResponse::html(fillPage(
+        QStringLiteral("exam-paper.html"),
+        {{QStringLiteral("page_rule"), pageRuleFor(query.queryItemValue(QStringLiteral("paper")))},
+         {QStringLiteral("pages"), QString::number(pageCount)},
+         {QStringLiteral("sheets"), sheets}}));
 }

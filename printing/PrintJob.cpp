@@ -7,6 +7,7 @@
 #include "printing/PdfFile.h"
 
 #include <QThread>
+#include <QTimer>
 #include <memory>
 
 #ifdef Q_OS_UNIX
@@ -14,11 +15,13 @@
 #endif
 
 PrintJob::PrintJob(QWebEnginePage* page, const QString& title, QObject* parent)
-    : QObject(parent), m_maker(page), m_title(title) {}
+    : QObject(parent), m_title(title), m_maker(page) {}
 
 PrintJob::~PrintJob() {
     if (!m_ended)
         m_maker.finish();
+    // PDFs still being made are answered as the maker goes: they end nothing now.
+    m_ended = true;
 }
 
 QPageLayout PrintJob::paperOf(const PrintSettings& settings) {
@@ -50,8 +53,13 @@ void PrintJob::makeWholePaper(const PrintSettings& settings,
 void PrintJob::start(const PrintSettings& settings) {
     // The PDF the preview showed is the paper, unless the choice of paper changed since.
     if (m_lastWhole && m_lastWhole->requested == paperOf(settings) &&
-        m_lastWhole->backgrounds == settings.backgroundGraphics)
-        return printPages(settings, m_lastWhole->result);
+        m_lastWhole->backgrounds == settings.backgroundGraphics) {
+        // Still after this call returns, as when the engine has to make it.
+        QTimer::singleShot(0, this, Application::guarded([this, settings] {
+                               printPages(settings, m_lastWhole->result);
+                           }));
+        return;
+    }
     const QPointer<PrintJob> self(this);
     makeWholePaper(settings, [self, settings](const PagePdfMaker::Result& whole) {
         if (self)

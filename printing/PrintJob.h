@@ -49,9 +49,10 @@ private:
     void sendToPrinter(const PrintSettings& settings, const PagePdfMaker::Result& paper);
     void end(bool ok, const QString& error);
 
-    PagePdfMaker m_maker;
     QString m_title;
     std::optional<Made> m_lastWhole; // the last PDF of every page, as the preview showed it
     int m_cupsJobId = 0;
     bool m_ended = false;
+    // Last, so that it goes first: what it still answers as it goes finds the rest in place.
+    PagePdfMaker m_maker;
 };

@@ -28,42 +28,8 @@ public:
     };
 
     PrivateCupsd() {
-        if (!m_dir.isValid()) {
-            fail(QStringLiteral("no temporary folder"));
-            return;
-        }
-        if (!QFileInfo::exists(QStringLiteral("/usr/sbin/cupsd"))) {
-            fail(QStringLiteral("cupsd is not installed (Debian package cups-daemon)"));
-            return;
-        }
-        // A Unix socket's path holds at most 107 bytes.
-        if (socketPath().toLocal8Bit().size() > 100) {
-            fail(QStringLiteral("the temporary folder's path is too long for a socket"));
-            return;
-        }
-        if (!writeConfiguration()) {
-            fail(QStringLiteral("cannot write the scheduler's configuration"));
-            return;
-        }
-        m_previousServer = qgetenv("CUPS_SERVER");
-        qputenv("CUPS_SERVER", socketPath().toLocal8Bit());
-        cupsSetServer(socketPath().toLocal8Bit().constData());
-        m_cupsd.setProgram(QStringLiteral("/usr/sbin/cupsd"));
-        m_cupsd.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), path("cupsd.conf"),
-                              QStringLiteral("-s"), path("cups-files.conf")});
-        m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
-        m_cupsd.start();
-        if (!m_cupsd.waitForStarted(10000)) {
-            fail(QStringLiteral("cupsd did not start: ") + m_cupsd.errorString());
-            return;
-        }
-        const bool answering = QTest::qWaitFor(
-            [&] { return m_cupsd.state() == QProcess::Running && answers(); }, 15000);
-        if (!answering) {
-            fail(QStringLiteral("cupsd does not answer on its socket: ") + log());
-            return;
-        }
-        m_running = true;
+        m_whyNot = start();
+        m_running = m_whyNot.isEmpty();
     }
 
     ~PrivateCupsd() {
@@ -74,6 +40,8 @@ public:
                 m_cupsd.waitForFinished(5000);
             }
         }
+        if (!m_serverSet)
+            return;
         if (m_previousServer.isNull())
             qunsetenv("CUPS_SERVER");
         else
@@ -94,11 +62,11 @@ public:
     // filter makes the copies, collation and page selection, as on a real printer's queue.
     bool addPdfFileQueue(const QString& queue) {
         QProcess lpadmin;
+        lpadmin.setProcessChannelMode(QProcess::MergedChannels);
         lpadmin.start(QStringLiteral("lpadmin"),
                       {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
                        QStringLiteral("file://") + outputPath(queue), QStringLiteral("-P"),
                        path("pdf-file.ppd")});
-        lpadmin.setProcessChannelMode(QProcess::MergedChannels);
         if (!lpadmin.waitForFinished(20000) || lpadmin.exitCode() != 0) {
             m_whyNot = QStringLiteral("lpadmin could not add the queue: ") +
                        QString::fromLocal8Bit(lpadmin.readAll());
@@ -146,7 +114,35 @@ public:
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
-    void fail(const QString& why) { m_whyNot = why; }
+    // Starts the scheduler; the reason when it cannot.
+    QString start() {
+        if (!m_dir.isValid())
+            return QStringLiteral("no temporary folder");
+        if (!QFileInfo::exists(QStringLiteral("/usr/sbin/cupsd")))
+            return QStringLiteral("cupsd is not installed (Debian package cups-daemon)");
+        // A Unix socket's path holds at most 107 bytes.
+        if (socketPath().toLocal8Bit().size() > 100)
+            return QStringLiteral("the temporary folder's path is too long for a socket");
+        if (!writeConfiguration())
+            return QStringLiteral("cannot write the scheduler's configuration");
+        m_previousServer = qgetenv("CUPS_SERVER");
+        m_serverSet = true;
+        qputenv("CUPS_SERVER", socketPath().toLocal8Bit());
+        cupsSetServer(socketPath().toLocal8Bit().constData());
+        m_cupsd.setProgram(QStringLiteral("/usr/sbin/cupsd"));
+        m_cupsd.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), path("cupsd.conf"),
+                              QStringLiteral("-s"), path("cups-files.conf")});
+        m_cupsd.setProcessChannelMode(QProcess::MergedChannels);
+        m_cupsd.start();
+        if (!m_cupsd.waitForStarted(10000))
+            return QStringLiteral("cupsd did not start: ") + m_cupsd.errorString();
+        const bool answering = QTest::qWaitFor(
+            [&] { return m_cupsd.state() == QProcess::Running && answers(); }, 15000);
+        if (!answering)
+            return QStringLiteral("cupsd does not answer on its socket: ") +
+                   QString::fromLocal8Bit(m_cupsd.readAll()) + log();
+        return {};
+    }
 
     bool answers() const {
         http_t* http = httpConnect2(socketPath().toLocal8Bit().constData(), 0, nullptr, AF_LOCAL,
@@ -233,5 +229,6 @@ private:
     QProcess m_cupsd;
     QByteArray m_previousServer;
     bool m_running = false;
+    bool m_serverSet = false;
     QString m_whyNot;
 };
