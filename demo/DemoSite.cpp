@@ -8,6 +8,7 @@
 #include "demo/DownloadPages.h"
 #include "demo/ExamPages.h"
 #include "demo/HostilePages.h"
+#include "demo/PrintablePaper.h"
 #include "demo/SitePage.h"
 #include "demo/TeacherPages.h"
 #include "demo/UploadPages.h"
@@ -75,6 +76,7 @@ const Route routes[] = {
     {"/quillnet/answer.html", Methods::Read, answerPopup},
     {"/quillnet/detail.html", Methods::Read, detailPopup},
     {"/quillnet/print.html", Methods::Read, printPage},
+    {"/quillnet/exam-paper.html", Methods::Read, printablePaperPage},
     {"/quillnet/login.html", Methods::Read, loginPage},
     {"/quillnet/login", Methods::Post, loginSubmit},
     {"/quillnet/logout", Methods::Read, logoutPage},
