@@ -95,3 +95,8 @@ bool scriptDialogOpen() {
 bool scriptDialogsClosedIn(const QObject* window) {
     return window && window->property(kClosedProperty).toBool();
 }
+
+void allowScriptDialogsAgainIn(QObject* window) {
+    if (window)
+        window->setProperty(kClosedProperty, QVariant());
+}

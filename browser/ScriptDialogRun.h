@@ -16,3 +16,5 @@ bool scriptDialogOpen();
 
 // Whether a close has reached `window` while one of its script dialogs was open.
 bool scriptDialogsClosedIn(const QObject* window);
+// For a window whose close did not happen after all: its pages' script dialogs show again.
+void allowScriptDialogsAgainIn(QObject* window);

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QStringDecoder>
 #include <QWebEngineCertificateError>
+#include <utility>
 
 namespace {
 
@@ -52,6 +53,7 @@ ShellPage::ShellPage(QWebEngineProfile* profile, QObject* parent)
     // A new document starts with none of its predecessor's dialogs behind it.
     connect(this, &QWebEnginePage::loadStarted, this, [this] {
         m_dialogsStopped = false;
+        m_leaveAgreed = false;
         m_sinceLastDialog.invalidate();
     });
 }
@@ -99,7 +101,8 @@ bool ShellPage::javaScriptConfirm(const QUrl& /*securityOrigin*/, const QString&
 // without asking: it may not keep the user from leaving.
 bool ShellPage::askToLeave() {
     QWidget* parent = dialogParentOf(this);
-    bool leave = m_dialogsStopped || !windowTakesScriptDialogs(parent);
+    bool leave = std::exchange(m_leaveAgreed, false) || m_dialogsStopped ||
+                 !windowTakesScriptDialogs(parent);
     if (!leave)
         Application::guard([&] {
             leave = pageDialogs().confirm(parent, dialogCaption(), leaveQuestion(), nullptr);

@@ -32,6 +32,13 @@ public:
     // What the shell asks before a page with unsaved work is left, reloaded or closed.
     static QString leaveQuestion();
 
+    // Asks the user whether to leave this page (leaveQuestion); a page whose dialogs are stopped
+    // is left without asking. Emits leaveRefused when the user stays.
+    bool askToLeave();
+    // The next time the page asks to be left, it is left without asking: the user already
+    // agreed. Cleared by passing false, or once used.
+    void leaveOnceWithoutAsking(bool leave) { m_leaveAgreed = leave; }
+
 signals:
     // The user chose to stay on a page that asked before it is left.
     void leaveRefused();
@@ -46,7 +53,6 @@ protected:
                           const QString& defaultValue, QString* result) override;
 
 private:
-    bool askToLeave();
     // Shows one script dialog through `show`, unless this page's dialogs are stopped; returns
     // whether it was shown.
     bool showScriptDialog(const std::function<void(QWidget* parent, const QString& caption,
@@ -56,5 +62,6 @@ private:
 
     NavigationFilter m_filter;
     bool m_dialogsStopped = false;
+    bool m_leaveAgreed = false;
     QElapsedTimer m_sinceLastDialog; // invalid until the document's first dialog has closed
 };

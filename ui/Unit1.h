@@ -49,6 +49,7 @@ protected:
 
 private:
     void FormCreate();
+    void blankPageSetup();
     void FormShow();
     void FormClose();
 
@@ -81,7 +82,9 @@ private:
 
     // Pages with unsaved work may keep their tab, or the window, open (they ask the user).
     void closeSheetWhenItAgrees(TabSheet* sheet);
-    bool pagesAgreeToClose();
+    bool closeAgreedPages();
+    void keepOpenFor(Browser* browser);
+    void closeDidNotHappen();
     QList<Browser*> tabBrowsers() const;
     // Habits of a tabbed browser (TabHabits.cpp): keys that switch and close tabs and open the
     // menu, focus that follows the tab in view.
@@ -122,7 +125,7 @@ private:
 
     bool closeFailedBefore = false;
     PagesClosing* pagesClosing = nullptr;
-    bool pagesAgreed = false;
+    bool pagesClosed = false;
 
     QPointer<Browser> webbrowser1;
     QPointer<TabSheet> newtabsheet;

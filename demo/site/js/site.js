@@ -17,6 +17,8 @@
 //                         raises that N times in a row (0: without end), on a click or, with
 //                         ?auto=1, once loaded; then reports the answers to the site's beacon;
 //                         with ?guard=1 the page asks before it is left (beforeunload)
+// Every page tells the site's beacon when it is left (?left=PAGE&event=pagehide|unload), as a
+// question bank releases an edit lock or logs a draft as left.
 //   data-permission="notifications|geolocation|camera"
 //                         asks the browser for it; the outcome is shown in #permission-result
 //                         and reported to the site's beacon
@@ -348,7 +350,17 @@
         });
     }
 
+    function sendLeaveBeacon(event) {
+        var page = window.location.pathname + window.location.search;
+        if (navigator.sendBeacon) {
+            navigator.sendBeacon('/quillnet/beacon?left=' + encodeURIComponent(page) +
+                                 '&event=' + event.type);
+        }
+    }
+
     document.addEventListener('click', onClick);
+    window.addEventListener('pagehide', sendLeaveBeacon);
+    window.addEventListener('unload', sendLeaveBeacon);
     document.addEventListener('click', onPermissionClick);
     document.addEventListener('submit', onConfirmedSubmit);
     window.addEventListener('load', announceOnLoad);
