@@ -103,11 +103,13 @@ bool ShellPage::askToLeave() {
     QWidget* parent = dialogParentOf(this);
     bool leave = std::exchange(m_leaveAgreed, false) || m_dialogsStopped ||
                  !windowTakesScriptDialogs(parent);
+    const QPointer<ShellPage> self(this);
     if (!leave)
         Application::guard([&] {
             leave = pageDialogs().confirm(parent, dialogCaption(), leaveQuestion(), nullptr);
         });
-    if (!leave)
+    // The page may have gone with its tab while the question was open.
+    if (!leave && self)
         emit leaveRefused();
     return leave;
 }
