@@ -35,19 +35,36 @@ int main(int argc, char** argv) {
     app.setWindowIcon(QIcon(QStringLiteral(":/res/mainicon.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("tiku-shell"));
 
-    // Watching from before the first page is asked for; what arrives waits for the event loop.
+    // Watching from before the first page is asked for; what arrives waits for the event loop,
+    // or for the loop of a box that the window's creation shows.
     SessionEnd sessionEnd;
     std::unique_ptr<QWebEngineProfile> profile(createShellProfile());
     QWebEngineProfile* shared = profile.get();
-    auto form = std::make_unique<TForm1>(FormServices{[shared] { return new WebBrowser(shared); },
-                                                      ServerSettings(), PresetPassword::read});
-    // Ended from outside, the window closes without waiting on anyone, values restored.
-    QObject::connect(&sessionEnd, &SessionEnd::ended, form.get(), Application::guarded([&] {
-        form->closeWithoutAsking();
-        QCoreApplication::quit();
+    std::unique_ptr<TForm1> form;
+    bool endedEarly = false;
+    // Saved for the session manager, the print header and footer are as the shell found them;
+    // the window stays.
+    QObject::connect(&sessionEnd, &SessionEnd::saving, &app, Application::guarded([&] {
+        if (form)
+            form->restorePageSetupQuietly();
     }));
-    showMaximised(*form);
-    const int status = app.exec();
+    // Ended from outside, the window closes without waiting on anyone, values restored; every
+    // loop ends, a box's too.
+    QObject::connect(&sessionEnd, &SessionEnd::ended, &app, Application::guarded([&] {
+        endedEarly = !form;
+        if (form && form->isVisible())
+            form->closeWithoutAsking();
+        QCoreApplication::exit(0);
+    }));
+    form = std::make_unique<TForm1>(FormServices{[shared] { return new WebBrowser(shared); },
+                                                 ServerSettings(), PresetPassword::read});
+    int status = 0;
+    if (endedEarly) {
+        form->closeWithoutAsking();
+    } else {
+        showMaximised(*form);
+        status = app.exec();
+    }
 
     // Pages go before their profile, and the profile gets a turn of the loop to write cookies.
     form.reset();

@@ -193,7 +193,7 @@ void TForm1::showEvent(QShowEvent* event) {
 // (none is unloaded yet), the print header and footer are restored, the pages are unloaded, and
 // only then does the window go. Whatever keeps it open leaves every page as it was.
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (std::exchange(pagesClosed, false)) {
+    if (std::exchange(pagesClosed, false) || closedWithoutAsking) {
         event->accept();
         return;
     }
@@ -245,6 +245,12 @@ void TForm1::closeDidNotHappen() {
 }
 
 void TForm1::closeWithoutAsking() {
+    restorePageSetupQuietly();
+    closedWithoutAsking = true;
+    hide();
+}
+
+void TForm1::restorePageSetupQuietly() {
     try {
         FormClose();
     } catch (const ShellError& e) {
@@ -252,7 +258,6 @@ void TForm1::closeWithoutAsking() {
     } catch (const std::exception& e) {
         QTextStream(stderr) << "tiku-shell: " << e.what() << "\n";
     }
-    hide();
 }
 
 void TForm1::FormCreate() {

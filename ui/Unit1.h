@@ -38,6 +38,9 @@ public:
     // process is told to stop: the print header and footer are restored (a failure goes to
     // standard error) and the window is hidden.
     void closeWithoutAsking();
+    // Writes the print header and footer back as the window's close does, and keeps the window
+    // open; a failure goes to standard error.
+    void restorePageSetupQuietly();
 
     // Replaces the main tab by a fresh one at the end of the tab row and loads `addr` into it.
     void createselfweb(const QString& addr);
@@ -126,6 +129,7 @@ private:
     bool closeFailedBefore = false;
     PagesClosing* pagesClosing = nullptr;
     bool pagesClosed = false;
+    bool closedWithoutAsking = false;
 
     QPointer<Browser> webbrowser1;
     QPointer<TabSheet> newtabsheet;
