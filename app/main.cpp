@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "app/Application.h"
+#include "app/CommandLineAnswers.h"
 #include "app/EngineEnvironment.h"
 #include "app/EngineQuiet.h"
 #include "app/MaximisedWindow.h"
+#include "app/SandboxCheck.h"
 #include "app/SessionEnd.h"
+#include "app/SingleShell.h"
 #include "browser/BrowserProfile.h"
 #include "browser/SceneRenderer.h"
 #include "browser/WebBrowser.h"
@@ -13,10 +16,13 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QTextStream>
 #include <QWebEngineProfile>
 #include <memory>
 
 int main(int argc, char** argv) {
+    if (const auto status = answerCommandLine(argc, argv))
+        return *status;
     // Nothing from the command line or the environment steers the engine; see EngineEnvironment.
     EngineEnvironment::prepare();
     EngineQuiet::quietQtMessages();
@@ -34,6 +40,19 @@ int main(int argc, char** argv) {
                                 QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
     app.setWindowIcon(QIcon(QStringLiteral(":/res/mainicon.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("tiku-shell"));
+    if (!sandboxCanRun())
+        return 1;
+    SingleShell single;
+    switch (single.claim()) {
+    case SingleShell::Claim::HandedOver:
+        QTextStream(stderr) << "tiku-shell: already running; its window was brought forward\n";
+        return 0;
+    case SingleShell::Claim::NotAnswered:
+        QTextStream(stderr) << "tiku-shell: already running, but its window did not answer\n";
+        return 1;
+    case SingleShell::Claim::First:
+        break;
+    }
 
     // Watching from before the first page is asked for; what arrives waits for the event loop,
     // or for the loop of a box that the window's creation shows.
@@ -58,6 +77,8 @@ int main(int argc, char** argv) {
     }));
     form = std::make_unique<TForm1>(FormServices{[shared] { return new WebBrowser(shared); },
                                                  ServerSettings(), PresetPassword::read});
+    QObject::connect(&single, &SingleShell::forwardRequested, form.get(),
+                     Application::guarded([&] { bringForward(*form); }));
     int status = 0;
     if (endedEarly) {
         form->closeWithoutAsking();
