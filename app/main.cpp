@@ -8,6 +8,7 @@
 #include "app/SessionEnd.h"
 #include "app/SingleShell.h"
 #include "browser/BrowserProfile.h"
+#include "browser/DownloadsClosing.h"
 #include "browser/SceneRenderer.h"
 #include "browser/WebBrowser.h"
 #include "config/PresetPassword.h"
@@ -75,8 +76,11 @@ int main(int argc, char** argv) {
             form->closeWithoutAsking();
         QCoreApplication::exit(0);
     }));
-    form = std::make_unique<TForm1>(FormServices{[shared] { return new WebBrowser(shared); },
-                                                 ServerSettings(), PresetPassword::read});
+    form = std::make_unique<TForm1>(FormServices{
+        [shared] { return new WebBrowser(shared); }, ServerSettings(), PresetPassword::read,
+        [shared](QWidget* parent, bool ask) {
+            return settleDownloadsBeforeClose(shared, parent, ask);
+        }});
     QObject::connect(&single, &SingleShell::forwardRequested, form.get(),
                      Application::guarded([&] { bringForward(*form); }));
     int status = 0;

@@ -30,6 +30,14 @@ DownloadsWindow* DownloadManager::window() {
     return m_window.get();
 }
 
+QList<QWebEngineDownloadRequest*> DownloadManager::running() const {
+    QList<QWebEngineDownloadRequest*> downloads;
+    for (const QPointer<QWebEngineDownloadRequest>& download : m_accepted)
+        if (download && !download->isFinished())
+            downloads.append(download);
+    return downloads;
+}
+
 QString DownloadManager::proposedPath(const QString& suggestedName) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (folder.isEmpty())
@@ -58,6 +66,8 @@ void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest* download) {
         download->setDownloadDirectory(target.absolutePath());
         download->setDownloadFileName(target.fileName());
         download->accept();
+        m_accepted.removeAll(nullptr);
+        m_accepted.append(download);
         window()->track(download);
     });
 }

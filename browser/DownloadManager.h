@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 class DownloadsWindow;
@@ -24,6 +26,9 @@ public:
     // The downloads window, made on first use.
     DownloadsWindow* window();
 
+    // The downloads accepted in this session that are still in progress.
+    QList<QWebEngineDownloadRequest*> running() const;
+
     // Where the save dialog starts for a file the server names `suggestedName`.
     static QString proposedPath(const QString& suggestedName);
 
@@ -31,4 +36,5 @@ private:
     void onDownloadRequested(QWebEngineDownloadRequest* download);
 
     std::unique_ptr<DownloadsWindow> m_window;
+    QList<QPointer<QWebEngineDownloadRequest>> m_accepted;
 };

@@ -190,8 +190,9 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 // The window closes in steps, each of which may wait for pages or refuse: every page is asked
-// (none is unloaded yet), the print header and footer are restored, the pages are unloaded, and
-// only then does the window go. Whatever keeps it open leaves every page as it was.
+// (none is unloaded yet), running downloads are asked about, the print header and footer are
+// restored, the pages are unloaded, and only then does the window go. Whatever keeps it open leaves
+// every page as it was.
 void TForm1::closeEvent(QCloseEvent* event) {
     if (std::exchange(pagesClosed, false) || closedWithoutAsking) {
         event->accept();
@@ -215,6 +216,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 // True when the window may close at once; otherwise it closes itself once the pages are
 // unloaded, or stays open.
 bool TForm1::closeAgreedPages() {
+    if (services.settleDownloads && !services.settleDownloads(this, true)) {
+        closeDidNotHappen();
+        return false;
+    }
     // A failing close step keeps the window open once, so the user sees why; closed again after
     // that box, the window closes.
     if (!Application::guard([this] { FormClose(); }) && !std::exchange(closeFailedBefore, true)) {
@@ -245,6 +250,8 @@ void TForm1::closeDidNotHappen() {
 }
 
 void TForm1::closeWithoutAsking() {
+    if (services.settleDownloads)
+        Application::guard([this] { services.settleDownloads(this, false); });
     restorePageSetupQuietly();
     closedWithoutAsking = true;
     hide();
