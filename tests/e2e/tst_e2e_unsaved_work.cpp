@@ -150,7 +150,8 @@ void TestE2eUnsavedWork::aRefusedCloseUnloadsNoPage() {
     ShellFixture shell(profile.get(), server);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
-    QVERIFY(ShellFixture::waitIdle(main));
+    // The start page, and the pop-ups it opens, tell the server when they are left.
+    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/?leave-beacons=1")));
     for (const char* button : {"open-popup", "open-compose", "open-popup"}) {
         const int before = shell.pages()->PageCount();
         shell.pages()->setActivePage(shell.form->mainSheet());
@@ -162,7 +163,7 @@ void TestE2eUnsavedWork::aRefusedCloseUnloadsNoPage() {
     shell.pages()->setActivePage(shell.pages()->Pages(2));
     QVERIFY(typeDraft(compose));
     server.clearRequests();
-    const QStringList allPages = {"/quillnet/", "/quillnet/compose.html",
+    const QStringList allPages = {"/quillnet/?leave-beacons=1", "/quillnet/compose.html",
                                   "/quillnet/popup.html?q=101", "/quillnet/popup.html?q=101"};
 
     shell.form->close();

@@ -520,7 +520,7 @@ void TestPageSetup::aFullTemporaryFolderDoesNotFailAWrite() {
     QTemporaryFile notAFolder;
     QVERIFY(notAFolder.open());
     qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
-    const bool closed = f.form->close();
+    const bool closed = f.closeWindow();
     qputenv("TMPDIR", oldTemp);
     QVERIFY(closed);
     QCOMPARE(f.errors, QStringList());

@@ -17,8 +17,10 @@
 //                         raises that N times in a row (0: without end), on a click or, with
 //                         ?auto=1, once loaded; then reports the answers to the site's beacon;
 //                         with ?guard=1 the page asks before it is left (beforeunload)
-// Every page tells the site's beacon when it is left (?left=PAGE&event=pagehide|unload), as a
-// question bank releases an edit lock or logs a draft as left.
+// Once a page was opened with ?leave-beacons=1, it and every page of its tab and of the pop-ups
+// it opens (they share its sessionStorage) tell the site's beacon when they are left
+// (?left=PAGE&event=pagehide|unload), as a question bank releases an edit lock or logs a draft
+// as left.
 //   data-permission="notifications|geolocation|camera"
 //                         asks the browser for it; the outcome is shown in #permission-result
 //                         and reported to the site's beacon
@@ -352,12 +354,18 @@
 
     function sendLeaveBeacon(event) {
         var page = window.location.pathname + window.location.search;
+        if (window.sessionStorage.getItem('tiku-leave-beacons') !== '1') {
+            return;
+        }
         if (navigator.sendBeacon) {
             navigator.sendBeacon('/quillnet/beacon?left=' + encodeURIComponent(page) +
                                  '&event=' + event.type);
         }
     }
 
+    if (/[?&]leave-beacons=1(&|$)/.test(window.location.search)) {
+        window.sessionStorage.setItem('tiku-leave-beacons', '1');
+    }
     document.addEventListener('click', onClick);
     window.addEventListener('pagehide', sendLeaveBeacon);
     window.addEventListener('unload', sendLeaveBeacon);
