@@ -24,13 +24,13 @@
 //                         "1" the window is printed (w.print()) as soon as it holds the paper.
 //                         Then reports to the beacon what the window holds, as the opener reads
 //                         it; with ?auto=1 once the page has loaded
+//   data-permission="notifications|geolocation|camera"
+//                         asks the browser for it; the outcome is shown in #permission-result
+//                         and reported to the site's beacon
 // Once a page was opened with ?leave-beacons=1, it and every page of its tab and of the pop-ups
 // it opens (they share its sessionStorage) tell the site's beacon when they are left
 // (?left=PAGE&event=pagehide|unload), as a question bank releases an edit lock or logs a draft
 // as left.
-//   data-permission="notifications|geolocation|camera"
-//                         asks the browser for it; the outcome is shown in #permission-result
-//                         and reported to the site's beacon
 (function () {
     'use strict';
 
