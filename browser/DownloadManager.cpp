@@ -33,6 +33,14 @@ DownloadsWindow* DownloadManager::window() {
     return m_window.get();
 }
 
+QList<QWebEngineDownloadRequest*> DownloadManager::running() const {
+    QList<QWebEngineDownloadRequest*> downloads;
+    for (const QPointer<QWebEngineDownloadRequest>& download : m_accepted)
+        if (download && !download->isFinished())
+            downloads.append(download);
+    return downloads;
+}
+
 QString DownloadManager::proposedPath(const QString& fileName) {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     // The dialog would start in the working folder instead of one that does not exist.
@@ -90,5 +98,7 @@ void DownloadManager::place(QWebEngineDownloadRequest* download, const QString& 
     download->setDownloadDirectory(target.absolutePath());
     download->setDownloadFileName(target.fileName());
     download->accept();
+    m_accepted.removeAll(nullptr);
+    m_accepted.append(download);
     window()->track(download);
 }

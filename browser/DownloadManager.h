@@ -2,7 +2,9 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 class DownloadsWindow;
@@ -26,6 +28,9 @@ public:
     // The downloads window, made on first use.
     DownloadsWindow* window();
 
+    // The downloads accepted in this session that are still in progress.
+    QList<QWebEngineDownloadRequest*> running() const;
+
     // Where the save dialog starts for a file named `fileName` (already made safe): in the
     // download folder, which is made when it is missing.
     static QString proposedPath(const QString& fileName);
@@ -36,4 +41,5 @@ private:
 
     std::unique_ptr<DownloadsWindow> m_window;
     QHash<quint32, QString> m_placed; // where each download the user placed goes, by its id
+    QList<QPointer<QWebEngineDownloadRequest>> m_accepted;
 };

@@ -13,6 +13,7 @@
 #include <QStringDecoder>
 #include <QWebEngineCertificateError>
 #include <QWebEngineScript>
+#include <utility>
 
 namespace {
 
@@ -77,6 +78,7 @@ ShellPage::ShellPage(QWebEngineProfile* profile, QObject* parent)
     // A new document starts with none of its predecessor's dialogs behind it.
     connect(this, &QWebEnginePage::loadStarted, this, [this] {
         m_dialogsStopped = false;
+        m_leaveAgreed = false;
         m_sinceLastDialog.invalidate();
     });
     connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
@@ -160,12 +162,15 @@ bool ShellPage::javaScriptConfirm(const QUrl& /*securityOrigin*/, const QString&
 // without asking: it may not keep the user from leaving.
 bool ShellPage::askToLeave() {
     QWidget* parent = dialogParentOf(this);
-    bool leave = m_dialogsStopped || !windowTakesScriptDialogs(parent);
+    bool leave = std::exchange(m_leaveAgreed, false) || m_dialogsStopped ||
+                 !windowTakesScriptDialogs(parent);
+    const QPointer<ShellPage> self(this);
     if (!leave)
         Application::guard([&] {
             leave = pageDialogs().confirm(parent, dialogCaption(), leaveQuestion(), nullptr);
         });
-    if (!leave)
+    // The page may have gone with its tab while the question was open.
+    if (!leave && self)
         emit leaveRefused();
     return leave;
 }

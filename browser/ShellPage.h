@@ -46,6 +46,13 @@ public:
     // last refused, or 0.
     int certificateProblemOf(const QUrl& url) const;
 
+    // Asks the user whether to leave this page (leaveQuestion); a page whose dialogs are stopped
+    // is left without asking. Emits leaveRefused when the user stays.
+    bool askToLeave();
+    // The next time the page asks to be left, it is left without asking: the user already
+    // agreed. Cleared by passing false, or once used.
+    void leaveOnceWithoutAsking(bool leave) { m_leaveAgreed = leave; }
+
 signals:
     // The page's first navigation was a download: it has nothing to show.
     void openedOnlyForDownload();
@@ -62,7 +69,6 @@ protected:
                           const QString& defaultValue, QString* result) override;
 
 private:
-    bool askToLeave();
     // Shows one script dialog through `show`, unless this page's dialogs are stopped; returns
     // whether it was shown.
     bool showScriptDialog(const std::function<void(QWidget* parent, const QString& caption,
@@ -78,5 +84,6 @@ private:
     QPair<QUrl, int> m_refusedCertificate;
     bool m_shownDocument = false;
     bool m_dialogsStopped = false;
+    bool m_leaveAgreed = false;
     QElapsedTimer m_sinceLastDialog; // invalid until the document's first dialog has closed
 };

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
@@ -67,6 +68,7 @@ WebBrowser::~WebBrowser() {
     // while they go; no handler may run for a browser being deleted.
     clearHandlers();
     m_closeAnswer = nullptr;
+    m_askAnswer = nullptr;
     m_page->setNavigationFilter(nullptr);
     m_page->disconnect(this);
     m_page->action(QWebEnginePage::Back)->disconnect(this);
@@ -320,6 +322,72 @@ void WebBrowser::ExecWB(int cmdId, int /*cmdExecOpt*/, const std::optional<QVari
 void WebBrowser::RequestClose(CloseAnswer answer) {
     m_closeAnswer = std::move(answer);
     m_page->triggerAction(QWebEnginePage::RequestClose);
+}
+
+namespace {
+
+// Runs the page's beforeunload handlers, in every frame a script can reach, as the engine does
+// before a close, and tells whether any of them objects in a frame the user has interacted with
+// (the engine asks for no other). Nothing is unloaded.
+const char* const kWouldAskToStay = R"js(
+(function () {
+    function objects(w) {
+        var activation = w.navigator.userActivation;
+        if (!activation || !activation.hasBeenActive) return false;
+        var event = w.document.createEvent('BeforeUnloadEvent');
+        event.initEvent('beforeunload', false, true);
+        w.dispatchEvent(event);
+        return event.defaultPrevented ||
+               (typeof event.returnValue === 'string' && event.returnValue !== '');
+    }
+    function anyObjects(w) {
+        try {
+            if (objects(w)) return true;
+        } catch (e) {}
+        for (var i = 0; i < w.frames.length; i++) {
+            try {
+                if (anyObjects(w.frames[i])) return true;
+            } catch (e) {}
+        }
+        return false;
+    }
+    return anyObjects(window);
+})()
+)js";
+
+// A page whose script does not answer in this time (busy in a loop) would not be waited on by
+// the engine either.
+constexpr int kAskAnswerMs = 5000;
+
+} // namespace
+
+// The engine's own close request unloads a page as soon as it agrees, so a window that is still
+// to ask other pages asks by script and shows the question itself.
+void WebBrowser::AskToClose(CloseAnswer answer) {
+    m_page->leaveOnceWithoutAsking(false);
+    m_askAnswer = std::move(answer);
+    const int question = ++m_askQuestion;
+    const QPointer<WebBrowser> self(this);
+    m_page->runJavaScript(QString::fromUtf8(kWouldAskToStay), [self, question](const QVariant& v) {
+        if (self)
+            self->answerAskToClose(question, v.toBool());
+    });
+    QTimer::singleShot(kAskAnswerMs, this, [this, question] { answerAskToClose(question, false); });
+}
+
+void WebBrowser::answerAskToClose(int question, bool pageWouldAsk) {
+    if (question != m_askQuestion || !m_askAnswer)
+        return;
+    CloseAnswer answer = std::exchange(m_askAnswer, nullptr);
+    const QPointer<WebBrowser> self(this);
+    const bool mayClose = !pageWouldAsk || m_page->askToLeave();
+    if (self)
+        deliverCloseAnswer(answer, mayClose);
+}
+
+void WebBrowser::CloseAsAgreed(CloseAnswer answer) {
+    m_page->leaveOnceWithoutAsking(true);
+    RequestClose(std::move(answer));
 }
 
 // Answered from the event loop: the answer may delete this browser, which must not happen while

@@ -33,6 +33,8 @@ public:
     bool Busy() const override { return m_busy; }
     BrowserDispatch Application() const override;
     void RequestClose(CloseAnswer answer) override;
+    void AskToClose(CloseAnswer answer) override;
+    void CloseAsAgreed(CloseAnswer answer) override;
     QString LocationName() const override;
     QString LocationURL() const override;
     void ReportCommandStates() override;
@@ -64,6 +66,7 @@ private:
     void onNewWindowRequested(QWebEngineNewWindowRequest& request);
     bool onNavigationRequest(const QUrl& url, bool isMainFrame);
     void answerCloseRequest(bool mayClose);
+    void answerAskToClose(int question, bool pageWouldAsk);
 
     QWebEngineView* m_view = nullptr;
     ShellPage* m_page = nullptr;
@@ -75,4 +78,6 @@ private:
     bool m_busy = false;
     bool m_hasDocument = false;
     CloseAnswer m_closeAnswer;
+    CloseAnswer m_askAnswer;
+    int m_askQuestion = 0;
 };

@@ -48,8 +48,8 @@ SiteResponse downloadAnswers(const RecordedRequest&) {
             siteFile(QStringLiteral("download/answers.pdf"))};
 }
 
-// The site's usage beacon (sent by every page once loaded, and by the reminder page with what
-// the browser allowed): recorded, nothing to answer.
+// The site's usage beacon (sent by every page once loaded and when it is left, and by the
+// reminder page with what the browser allowed): recorded, nothing to answer.
 SiteResponse loadBeacon(const RecordedRequest&) {
     return {204, "text/plain", {}, {}};
 }
