@@ -1,0 +1,179 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# Runs the test suite (or another command of the tree) on a fresh, minimal Debian root of the given
+# release, with no locale set. Needs root and Debian's package mirror.
+#
+#   scripts/test-on-debian.sh 13                        # this checkout's HEAD, scripts/test.sh
+#   scripts/test-on-debian.sh 13 -R pagesetup           # extra arguments go to scripts/test.sh
+#   scripts/test-on-debian.sh --source DIR --commit REV 13   # another checkout or commit
+#   scripts/test-on-debian.sh 13 -- scripts/package.sh  # another command, run from the clone
+#
+# The root is made with `debootstrap --variant=minbase`, the build's packages installed into it
+# and the result kept as a tarball under /var/cache/tiku-shell/ (TIKU_DEBIAN_CACHE), named after
+# the release and a hash of this script and scripts/install-deps.sh, so a later run unpacks a
+# fresh copy instead of bootstrapping again. Each run gets its own copy, with /proc, /sys, /dev,
+# /dev/pts and a tmpfs /dev/shm mounted in it; the committed tree is cloned to /src inside it.
+# Everything is unmounted and the copy removed when the run ends, however it ends (KEEP_ROOT=1
+# keeps the copy and prints its path). Files the command leaves in the clone's build/out/ are
+# copied to build/debian<release>/ of the calling tree. The exit status is the command's.
+set -euo pipefail
+
+usage() {
+    sed -n '3,9p' "$0" | sed 's/^# \{0,1\}//' >&2
+    exit 2
+}
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+commit=HEAD
+while [ $# -gt 0 ]; do
+    case $1 in
+    --source) source_dir=$(cd "$2" && pwd); shift 2 ;;
+    --commit) commit=$2; shift 2 ;;
+    -h | --help) usage ;;
+    *) break ;;
+    esac
+done
+[ $# -ge 1 ] || usage
+release=$1
+shift
+case $release in
+12) suite=bookworm ;;
+13) suite=trixie ;;
+*) echo "unknown Debian release '$release' (12 or 13)" >&2; exit 2 ;;
+esac
+command=(scripts/test.sh "$@")
+if [ "${1:-}" = -- ]; then
+    shift
+    [ $# -ge 1 ] || usage
+    command=("$@")
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "$0 makes a chroot and mounts file systems: run it as root" >&2
+    exit 1
+fi
+revision=$(git -C "$source_dir" rev-parse --verify "$commit^{commit}")
+mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
+cache_dir=${TIKU_DEBIAN_CACHE:-/var/cache/tiku-shell}
+# Packaging, benchmarking and the immutable-file tests need these on top of the build's list.
+extra_packages=(dpkg-dev file binutils lintian e2fsprogs ca-certificates)
+
+export DEBIAN_FRONTEND=noninteractive
+tools=()
+command -v debootstrap >/dev/null || tools+=(debootstrap)
+command -v zstd >/dev/null || tools+=(zstd)
+if [ ${#tools[@]} -gt 0 ]; then
+    apt-get update -q -o DPkg::Lock::Timeout=600
+    apt-get install -y -q -o DPkg::Lock::Timeout=600 --no-install-recommends "${tools[@]}"
+fi
+
+key=$(cat "$0" "$source_dir/scripts/install-deps.sh" | sha256sum | cut -c1-16)
+tarball=$cache_dir/debian$release-$key.tar.zst
+mkdir -p "$cache_dir"
+
+root=
+mounted=()
+unmount_all() {
+    local i
+    [ -n "$root" ] || return 0
+    # Whatever the command left running in the root (a server, an X server) holds its mounts.
+    for proc in /proc/[0-9]*; do
+        [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && kill -KILL "${proc#/proc/}" 2>/dev/null
+    done
+    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
+        umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || true
+    done
+    mounted=()
+}
+remove_root() {
+    local status=$?
+    trap - EXIT INT TERM HUP
+    unmount_all
+    if [ -n "$root" ] && [ -d "$root" ]; then
+        if grep -qF " $root/" /proc/self/mountinfo || grep -qF " $root " /proc/self/mountinfo; then
+            echo "$root is still mounted; left in place" >&2
+        elif [ "${KEEP_ROOT:-0}" = 1 ] && [ "${root_kind:-}" = run ]; then
+            echo "kept the root: $root" >&2
+        else
+            rm -rf --one-file-system "$root"
+        fi
+    fi
+    exit "$status"
+}
+trap remove_root EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+mount_into() { # type-or-bind source target
+    local target=$root$3
+    mkdir -p "$target"
+    if [ "$1" = bind ]; then
+        mount --bind "$2" "$target"
+    else
+        mount -t "$1" "$2" "$target"
+    fi
+    mounted+=("$target")
+}
+mount_system() {
+    mount_into proc proc /proc
+    mount_into bind /sys /sys
+    mount_into bind /dev /dev
+    mount_into bind /dev/pts /dev/pts
+    mount_into tmpfs shm /dev/shm
+    cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
+}
+in_root() {
+    env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+        TERM="${TERM:-dumb}" DEBIAN_FRONTEND=noninteractive ${CI:+CI=$CI} \
+        ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL} \
+        chroot "$root" "$@"
+}
+
+if [ ! -f "$tarball" ]; then
+    echo "== Making the Debian $release root (once; kept as $tarball)" >&2
+    start=$SECONDS
+    root_kind=cache
+    root=$(mktemp -d "$cache_dir/bootstrap-$release-XXXXXX")
+    chmod 755 "$root"
+    debootstrap --variant=minbase --keyring=/usr/share/keyrings/debian-archive-keyring.gpg \
+        "$suite" "$root" "$mirror" >&2
+    mount_system
+    cp "$source_dir/scripts/install-deps.sh" "$root/tmp/install-deps.sh"
+    in_root bash -c "apt-get update -q && apt-get install -y -q --no-install-recommends \
+        ${extra_packages[*]}" >&2
+    in_root bash /tmp/install-deps.sh >&2
+    in_root apt-get clean
+    rm -f "$root/tmp/install-deps.sh"
+    unmount_all
+    tar -C "$root" --numeric-owner --xattrs -cf - . | zstd -q -T4 -o "$tarball.part"
+    mv "$tarball.part" "$tarball"
+    rm -rf --one-file-system "$root"
+    root=
+    echo "== Root made in $((SECONDS - start)) s" >&2
+fi
+
+start=$SECONDS
+root_kind=run
+root=$(mktemp -d "$cache_dir/run-$release-XXXXXX")
+chmod 755 "$root"
+zstd -q -d -c "$tarball" | tar -C "$root" --numeric-owner --xattrs -xf -
+mount_system
+git clone -q --no-hardlinks "$source_dir" "$root/src"
+git -C "$root/src" checkout -q --detach "$revision"
+echo "== Debian $release ($suite), $revision, root ready in $((SECONDS - start)) s:" \
+    "${command[*]}" >&2
+
+# In the background, so that a signal to this script ends the run at once.
+status=0
+in_root bash -c 'cd /src && exec "$@"' bash "${command[@]}" </dev/null &
+wait $! || status=$?
+
+if [ -d "$root/src/build/out" ]; then
+    out=$source_dir/build/debian$release
+    mkdir -p "$out"
+    cp -r "$root/src/build/out/." "$out/"
+    echo "== Copied build/out to $out" >&2
+fi
+echo "== Debian $release: '${command[*]}' exited $status after $((SECONDS - start)) s" >&2
+exit "$status"
