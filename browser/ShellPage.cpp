@@ -46,8 +46,12 @@ ShellPage::ShellPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent) {
     connect(this, &QWebEnginePage::authenticationRequired, this,
             &ShellPage::onAuthenticationRequired);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    connect(this, &QWebEnginePage::permissionRequested, this, &ShellPage::onPermissionRequested);
+#else
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             &ShellPage::onFeaturePermissionRequested);
+#endif
     connect(this, &QWebEnginePage::certificateError, this, &refuseCertificate);
     // A new document starts with none of its predecessor's dialogs behind it.
     connect(this, &QWebEnginePage::loadStarted, this, [this] {
@@ -155,6 +159,12 @@ void ShellPage::onAuthenticationRequired(const QUrl& url, QAuthenticator* authen
 }
 
 // Answered at once, so that no request stays pending in the page.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+void ShellPage::onPermissionRequested(QWebEnginePermission permission) {
+    permission.deny();
+}
+#else
 void ShellPage::onFeaturePermissionRequested(const QUrl& securityOrigin, Feature feature) {
     setFeaturePermission(securityOrigin, feature, PermissionDeniedByUser);
 }
+#endif

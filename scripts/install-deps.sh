@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs what building, running and testing the shell need on Debian 12, when missing, and
+# Installs what building, running and testing the shell need on Debian 12 or 13, when missing, and
 # any further packages named as arguments.
 set -euo pipefail
 
@@ -11,6 +11,7 @@ packages=(
     fonts-noto-cjk
     xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools desktop-file-utils appstream
     openssl iproute2 at-spi2-core
+    e2fsprogs
     "$@"
 )
 

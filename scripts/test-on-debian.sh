@@ -10,7 +10,7 @@
 #
 # The root is made with `debootstrap --variant=minbase`, the build's packages installed into it
 # and the result kept as a tarball under /var/cache/tiku-shell/ (TIKU_DEBIAN_CACHE), named after
-# the release and a hash of this script and scripts/install-deps.sh, so a later run unpacks a
+# the release and a hash of the package lists (scripts/install-deps.sh), so a later run unpacks a
 # fresh copy instead of bootstrapping again. Each run gets its own copy, with /proc, /sys, /dev,
 # /dev/pts and a tmpfs /dev/shm mounted in it; the committed tree is cloned to /src inside it.
 # Everything is unmounted and the copy removed when the run ends, however it ends (KEEP_ROOT=1
@@ -55,8 +55,8 @@ fi
 revision=$(git -C "$source_dir" rev-parse --verify "$commit^{commit}")
 mirror=${DEBIAN_MIRROR:-http://deb.debian.org/debian}
 cache_dir=${TIKU_DEBIAN_CACHE:-/var/cache/tiku-shell}
-# Packaging, benchmarking and the immutable-file tests need these on top of the build's list.
-extra_packages=(dpkg-dev file binutils lintian e2fsprogs ca-certificates)
+# Packaging needs these on top of the build's list.
+extra_packages=(dpkg-dev file binutils lintian ca-certificates)
 
 export DEBIAN_FRONTEND=noninteractive
 tools=()
@@ -67,30 +67,36 @@ if [ ${#tools[@]} -gt 0 ]; then
     apt-get install -y -q -o DPkg::Lock::Timeout=600 --no-install-recommends "${tools[@]}"
 fi
 
-key=$(cat "$0" "$source_dir/scripts/install-deps.sh" | sha256sum | cut -c1-16)
+# The root's contents follow from the release, the mirror and the package lists alone.
+key=$( (echo "$suite $mirror ${extra_packages[*]}" && cat "$source_dir/scripts/install-deps.sh") |
+    sha256sum | cut -c1-16)
 tarball=$cache_dir/debian$release-$key.tar.zst
 mkdir -p "$cache_dir"
 
 root=
-mounted=()
+child=
+mounts_under_root() { # deepest first
+    awk -v r="$root" '$5 == r || index($5, r "/") == 1 { print $5 }' /proc/self/mountinfo | sort -r
+}
 unmount_all() {
-    local i
+    local target
     [ -n "$root" ] || return 0
-    # Whatever the command left running in the root (a server, an X server) holds its mounts.
+    # Whatever still runs in the root (a server, an X server) or bootstraps it holds its mounts.
+    [ -n "$child" ] && kill -KILL -- "-$child" 2>/dev/null
     for proc in /proc/[0-9]*; do
         [ "$(readlink "$proc/root" 2>/dev/null)" = "$root" ] && kill -KILL "${proc#/proc/}" 2>/dev/null
     done
-    for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do
-        umount "${mounted[i]}" 2>/dev/null || umount -l "${mounted[i]}" || true
+    child=
+    for target in $(mounts_under_root); do
+        umount "$target" 2>/dev/null || umount -l "$target" || true
     done
-    mounted=()
 }
 remove_root() {
     local status=$?
     trap - EXIT INT TERM HUP
     unmount_all
     if [ -n "$root" ] && [ -d "$root" ]; then
-        if grep -qF " $root/" /proc/self/mountinfo || grep -qF " $root " /proc/self/mountinfo; then
+        if [ -n "$(mounts_under_root)" ]; then
             echo "$root is still mounted; left in place" >&2
         elif [ "${KEEP_ROOT:-0}" = 1 ] && [ "${root_kind:-}" = run ]; then
             echo "kept the root: $root" >&2
@@ -105,6 +111,15 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
+# Runs a step in a process group of its own and waits for it in the background, so that a signal
+# to this script ends the step at once and the trap above still runs.
+step() {
+    setsid "$@" &
+    child=$!
+    wait "$child"
+    child=
+}
+
 mount_into() { # type-or-bind source target
     local target=$root$3
     mkdir -p "$target"
@@ -113,7 +128,6 @@ mount_into() { # type-or-bind source target
     else
         mount -t "$1" "$2" "$target"
     fi
-    mounted+=("$target")
 }
 mount_system() {
     mount_into proc proc /proc
@@ -123,11 +137,15 @@ mount_system() {
     mount_into tmpfs shm /dev/shm
     cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 }
-in_root() {
-    env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-        TERM="${TERM:-dumb}" DEBIAN_FRONTEND=noninteractive ${CI:+CI=$CI} \
-        ${CMAKE_BUILD_PARALLEL_LEVEL:+CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL} \
-        chroot "$root" "$@"
+# The command that runs a program in the root: a clean environment, no locale at all.
+set_in_root() {
+    in_root=(env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root
+        TERM="${TERM:-dumb}" DEBIAN_FRONTEND=noninteractive)
+    local name
+    for name in CI CMAKE_BUILD_PARALLEL_LEVEL $(compgen -v BENCH_); do
+        [ -n "${!name:-}" ] && in_root+=("$name=${!name}")
+    done
+    in_root+=(chroot "$root")
 }
 
 if [ ! -f "$tarball" ]; then
@@ -136,14 +154,15 @@ if [ ! -f "$tarball" ]; then
     root_kind=cache
     root=$(mktemp -d "$cache_dir/bootstrap-$release-XXXXXX")
     chmod 755 "$root"
-    debootstrap --variant=minbase --keyring=/usr/share/keyrings/debian-archive-keyring.gpg \
+    step debootstrap --variant=minbase --keyring=/usr/share/keyrings/debian-archive-keyring.gpg \
         "$suite" "$root" "$mirror" >&2
     mount_system
+    set_in_root
     cp "$source_dir/scripts/install-deps.sh" "$root/tmp/install-deps.sh"
-    in_root bash -c "apt-get update -q && apt-get install -y -q --no-install-recommends \
+    step "${in_root[@]}" bash -c "apt-get update -q && apt-get install -y -q --no-install-recommends \
         ${extra_packages[*]}" >&2
-    in_root bash /tmp/install-deps.sh >&2
-    in_root apt-get clean
+    step "${in_root[@]}" bash /tmp/install-deps.sh >&2
+    "${in_root[@]}" apt-get clean
     rm -f "$root/tmp/install-deps.sh"
     unmount_all
     tar -C "$root" --numeric-owner --xattrs -cf - . | zstd -q -T4 -o "$tarball.part"
@@ -159,15 +178,14 @@ root=$(mktemp -d "$cache_dir/run-$release-XXXXXX")
 chmod 755 "$root"
 zstd -q -d -c "$tarball" | tar -C "$root" --numeric-owner --xattrs -xf -
 mount_system
+set_in_root
 git clone -q --no-hardlinks "$source_dir" "$root/src"
 git -C "$root/src" checkout -q --detach "$revision"
 echo "== Debian $release ($suite), $revision, root ready in $((SECONDS - start)) s:" \
     "${command[*]}" >&2
 
-# In the background, so that a signal to this script ends the run at once.
 status=0
-in_root bash -c 'cd /src && exec "$@"' bash "${command[@]}" </dev/null &
-wait $! || status=$?
+step "${in_root[@]}" bash -c 'cd /src && exec "$@"' bash "${command[@]}" </dev/null || status=$?
 
 if [ -d "$root/src/build/out" ]; then
     out=$source_dir/build/debian$release
