@@ -11,6 +11,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <optional>
 
 namespace {
 
@@ -87,6 +88,18 @@ void putBack(const QString& path, const QByteArray& bytes) {
         file.commit();
 }
 
+// Every QSettings of the process shares the values of a file, the refused one too after a failed
+// write: a later read would take it for stored, a later write would store it after all. The
+// key's value from before goes back in its place.
+void forgetRefusedValue(QSettings& store, const QString& key,
+                        const std::optional<QVariant>& previous) {
+    if (previous)
+        store.setValue(key, *previous);
+    else
+        store.remove(key);
+    store.sync();
+}
+
 } // namespace
 
 Registry::Registry() = default;
@@ -139,6 +152,8 @@ void Registry::WriteString(const QString& name, const QString& value) {
         throw ShellError(failedToSet(name));
 #else
     const QByteArray before = fileBytes(hivePath());
+    const std::optional<QVariant> previous =
+        m_store->contains(key) ? std::optional(m_store->value(key)) : std::nullopt;
     m_store->setValue(key, value);
     m_store->sync();
     // The write is judged by what the file holds afterwards, not by how the old file parsed.
@@ -146,6 +161,7 @@ void Registry::WriteString(const QString& name, const QString& value) {
         const QString why = HiveFile::whyNotWritable(hivePath());
         if (m_store->status() != QSettings::AccessError)
             putBack(hivePath(), before);
+        forgetRefusedValue(*m_store, key, previous);
         throw ShellError(failedToSet(name), why);
     }
 #endif
