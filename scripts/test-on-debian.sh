@@ -14,8 +14,9 @@
 # fresh copy instead of bootstrapping again. Each run gets its own copy, with /proc, /sys, /dev,
 # /dev/pts and a tmpfs /dev/shm mounted in it; the committed tree is cloned to /src inside it.
 # Everything is unmounted and the copy removed when the run ends, however it ends (KEEP_ROOT=1
-# keeps the copy and prints its path). Files the command leaves in the clone's build/out/ are
-# copied to build/debian<release>/ of the calling tree. The exit status is the command's.
+# keeps the copy and prints its path). Packages the command leaves in the clone's build/ and
+# files in its build/out/ are copied to build/debian<release>/ of the calling tree. The exit
+# status is the command's.
 set -euo pipefail
 
 usage() {
@@ -187,11 +188,14 @@ echo "== Debian $release ($suite), $revision, root ready in $((SECONDS - start))
 status=0
 step "${in_root[@]}" bash -c 'cd /src && exec "$@"' bash "${command[@]}" </dev/null || status=$?
 
-if [ -d "$root/src/build/out" ]; then
-    out=$source_dir/build/debian$release
-    mkdir -p "$out"
-    cp -r "$root/src/build/out/." "$out/"
-    echo "== Copied build/out to $out" >&2
-fi
+# What the command made for the caller: packages, and anything put in build/out/.
+out=$source_dir/build/debian$release
+for made in "$root"/src/build/*.deb "$root/src/build/out/."; do
+    if [ -e "$made" ]; then
+        mkdir -p "$out"
+        cp -r "$made" "$out/"
+        echo "== Copied ${made#"$root"/src/} to $out" >&2
+    fi
+done
 echo "== Debian $release: '${command[*]}' exited $status after $((SECONDS - start)) s" >&2
 exit "$status"
