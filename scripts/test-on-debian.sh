@@ -115,10 +115,12 @@ trap 'exit 129' HUP
 # Runs a step in a process group of its own and waits for it in the background, so that a signal
 # to this script ends the step at once and the trap above still runs.
 step() {
+    local status=0
     setsid "$@" &
     child=$!
-    wait "$child"
+    wait "$child" || status=$?
     child=
+    return "$status"
 }
 
 mount_into() { # type-or-bind source target
