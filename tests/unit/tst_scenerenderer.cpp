@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/Application.h"
+#include "app/SceneRendererChoice.h"
 #include "app/ShellError.h"
-#include "browser/SceneRenderer.h"
 #include "config/DisplaySettings.h"
 #include "config/ServerSettings.h"
 
@@ -33,7 +33,10 @@ private slots:
     void choice();
     void refusesAnUnknownRenderer_data();
     void refusesAnUnknownRenderer();
+    // First of the cases that use a renderer: the one it uses is Qt's for the whole process.
     void aBadSettingAtStartIsReportedAndAutoChosen();
+    void twoStepsAtStart_data();
+    void twoStepsAtStart();
     void anUnreadableFileIsLeftToTheServerSettings_data();
     void anUnreadableFileIsLeftToTheServerSettings();
 };
@@ -122,30 +125,76 @@ void TestSceneRenderer::refusesAnUnknownRenderer() {
     }
 }
 
+void TestSceneRenderer::twoStepsAtStart_data() {
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<bool>("gpuDevice");
+    QTest::addColumn<QString>("glRenderer");
+    QTest::addColumn<SceneRenderer>("expected");
+    QTest::addColumn<bool>("decidedBeforeTheApplication");
+    QTest::addColumn<bool>("sharesOpenGl");
+    const auto gl = SceneRenderer::Gl;
+    const auto software = SceneRenderer::Software;
+    const QString llvmpipe = QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)");
+    const QString intel = QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)");
+    QTest::newRow("auto, hardware OpenGL") << QByteArray() << true << intel << gl << false << true;
+    // OpenGL is started for the probe; the engine shares it either way.
+    QTest::newRow("auto, llvmpipe")
+        << QByteArray() << true << llvmpipe << software << false << true;
+    QTest::newRow("auto, no graphics device")
+        << QByteArray() << false << intel << software << true << false;
+    QTest::newRow("gl") << QByteArray("renderer=gl") << true << llvmpipe << gl << true << true;
+    QTest::newRow("software") << QByteArray("renderer=software") << true << intel << software
+                              << true << false;
+}
+
+// The first step's decision is handed to the second, which asks OpenGL only where it must.
+void TestSceneRenderer::twoStepsAtStart() {
+    QFETCH(QByteArray, display);
+    QFETCH(bool, gpuDevice);
+    QFETCH(QString, glRenderer);
+    QFETCH(SceneRenderer, expected);
+    QFETCH(bool, decidedBeforeTheApplication);
+    QFETCH(bool, sharesOpenGl);
+    QTemporaryDir dir;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
+    const SceneRendererStart start =
+        startSceneRendererChoice(DisplaySettings(writeSettings(dir, display)), gpuDevice);
+    QCOMPARE(start.decided.has_value(), decidedBeforeTheApplication);
+    QCOMPARE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts), sharesOpenGl);
+    int probes = 0;
+    const SceneRenderer chosen = completeSceneRendererChoice(start, [&] {
+        ++probes;
+        return glRenderer;
+    });
+    QCOMPARE(chosen, expected);
+    QCOMPARE(probes, decidedBeforeTheApplication ? 0 : 1);
+}
+
 void TestSceneRenderer::aBadSettingAtStartIsReportedAndAutoChosen() {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("tiku-shell"))));
-    QFile file(config.filePath(QStringLiteral("tiku-shell/tiku-shell.conf")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[display]\nrenderer=fast\n");
-    file.close();
+    QTemporaryDir dir;
+    const QString path = writeSettings(dir, "renderer=fast");
 
     QStringList boxes;
     Application::setExceptionReporter(
-        [&](const QString&, const QString& text) { boxes.append(text); });
-    prepareSceneRenderer();
-    QVERIFY(boxes.isEmpty()); // in the shell there is no application yet to show it
-    completeSceneRendererChoice();
+        [&](const QString&, const QString& text, const QString&) { boxes.append(text); });
+    const SceneRendererStart start = startSceneRendererChoice(DisplaySettings(path), true);
+    const QStringList beforeTheApplication = boxes;
+    int probes = 0;
+    const SceneRenderer chosen = completeSceneRendererChoice(start, [&] {
+        ++probes;
+        return QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)");
+    });
     Application::resetExceptionReporter();
-    qunsetenv("XDG_CONFIG_HOME");
 
+    // In the shell there is no application yet to show it before the second step.
+    QCOMPARE(beforeTheApplication, QStringList());
     QCOMPARE(boxes.size(), 1);
-    QVERIFY2(boxes.first().startsWith(QStringLiteral("The setting [display] renderer in ")),
-             qPrintable(boxes.first()));
-    QVERIFY2(boxes.first().contains(QStringLiteral("'fast'")), qPrintable(boxes.first()));
-    QCOMPARE(sceneRenderer(),
-             chooseSceneRenderer(DisplaySettings::Renderer::Auto, hasGpuDevice(), probeGlRenderer));
+    QCOMPARE(boxes.first(), QStringLiteral("The setting [display] renderer in %1 is 'fast', which "
+                                           "is not one of auto, gl and software.")
+                                .arg(path));
+    QCOMPARE(probes, 1);
+    QCOMPARE(chosen, SceneRenderer::Software);
+    QCOMPARE(sceneRenderer(), SceneRenderer::Software);
 }
 
 void TestSceneRenderer::anUnreadableFileIsLeftToTheServerSettings_data() {
