@@ -473,7 +473,7 @@ void TestPageSetup::failureOfTheFooterAloneAtCloseKeepsTheWindowOpen() {
     QVERIFY2(!fileBytesOfStore().contains("footer=&u&b&d"), fileBytesOfStore().constData());
 
     // Nothing of the refused write stays behind: the next close writes the footer, for real.
-    QVERIFY(f.form->close());
+    QVERIFY(f.closeWindow());
     QCOMPARE(f.errors.size(), 1);
     QVERIFY2(fileBytesOfStore().toLower().contains("pagesetup\\footer=&u&b&d\n"),
              fileBytesOfStore().constData());
