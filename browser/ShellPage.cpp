@@ -13,19 +13,46 @@
 #include <QStringDecoder>
 #include <QWebEngineCertificateError>
 #include <QWebEngineScript>
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace {
 
-// Servers send a realm such as "澜屿题库教师后台" as UTF-8 bytes, which the engine hands over as
-// one Latin-1 character per byte; such a realm is shown as the server wrote it.
-QString readableRealm(const QString& realm) {
+// The characters windows-1252 gives the bytes 0x80 to 0x9f; 0 where it gives none and the byte
+// stands for the control character of its own value.
+constexpr char16_t kWindows1252High[32] = {
+    0x20ac, 0,      0x201a, 0x0192, 0x201e, 0x2026, 0x2020, 0x2021, 0x02c6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017d, 0,      0,      0x2018, 0x2019, 0x201c, 0x201d, 0x2022,
+    0x2013, 0x2014, 0x02dc, 0x2122, 0x0161, 0x203a, 0x0153, 0,      0x017e, 0x0178,
+};
+
+// The bytes a realm was read from, one character per byte, in Latin-1 or in windows-1252 (as
+// the web decodes "latin1"); empty when some character stands for no byte.
+QByteArray bytesOfRealm(const QString& realm) {
+    QByteArray bytes;
     for (const QChar c : realm) {
-        if (c.unicode() > 0xff)
-            return realm;
+        const auto* high =
+            std::find(std::begin(kWindows1252High), std::end(kWindows1252High), c.unicode());
+        if (c.unicode() <= 0xff)
+            bytes.append(char(c.unicode()));
+        else if (high != std::end(kWindows1252High))
+            bytes.append(char(0x80 + (high - std::begin(kWindows1252High))));
+        else
+            return {};
     }
+    return bytes;
+}
+
+// Servers send a realm such as "澜屿题库教师后台" as UTF-8 bytes, which the engine hands over as
+// one character per byte (Latin-1 in Qt 6.4's engine, windows-1252 in 6.8's); such a
+// realm is shown as the server wrote it.
+QString readableRealm(const QString& realm) {
+    const QByteArray bytes = bytesOfRealm(realm);
+    if (bytes.isEmpty())
+        return realm;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8(realm.toLatin1());
+    const QString decoded = utf8(bytes);
     return utf8.hasError() ? realm : decoded;
 }
 
@@ -70,8 +97,12 @@ ShellPage::ShellPage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent) {
     connect(this, &QWebEnginePage::authenticationRequired, this,
             &ShellPage::onAuthenticationRequired);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    connect(this, &QWebEnginePage::permissionRequested, this, &ShellPage::onPermissionRequested);
+#else
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             &ShellPage::onFeaturePermissionRequested);
+#endif
     connect(this, &QWebEnginePage::certificateError, this,
             Application::guarded(
                 [this](const QWebEngineCertificateError& error) { refuseCertificate(error); }));
@@ -221,6 +252,12 @@ void ShellPage::onAuthenticationRequired(const QUrl& url, QAuthenticator* authen
 }
 
 // Answered at once, so that no request stays pending in the page.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+void ShellPage::onPermissionRequested(QWebEnginePermission permission) {
+    permission.deny();
+}
+#else
 void ShellPage::onFeaturePermissionRequested(const QUrl& securityOrigin, Feature feature) {
     setFeaturePermission(securityOrigin, feature, PermissionDeniedByUser);
 }
+#endif

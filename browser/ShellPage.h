@@ -3,6 +3,9 @@
 
 #include <QElapsedTimer>
 #include <QWebEnginePage>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#endif
 #include <functional>
 
 class QAuthenticator;
@@ -74,7 +77,11 @@ private:
     bool showScriptDialog(const std::function<void(QWidget* parent, const QString& caption,
                                                    bool* stopFurther)>& show);
     void onAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    void onPermissionRequested(QWebEnginePermission permission);
+#else
     void onFeaturePermissionRequested(const QUrl& securityOrigin, Feature feature);
+#endif
 
     void readDocumentCharset();
     void refuseCertificate(const QWebEngineCertificateError& error);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <optional>
 
 namespace {
 
@@ -43,6 +44,18 @@ QString existingKeySpelling(QSettings& store, const QString& wanted) {
     return wanted;
 }
 
+// Every QSettings of the process shares the values of a file, the refused one too after a failed
+// write: a later read would take it for stored, a later write would store it after all. The
+// key's value from before goes back in its place.
+void forgetRefusedValue(QSettings& store, const QString& key,
+                        const std::optional<QVariant>& previous) {
+    if (previous)
+        store.setValue(key, *previous);
+    else
+        store.remove(key);
+    store.sync();
+}
+
 } // namespace
 
 QString Registry::hivePath() {
@@ -74,6 +87,8 @@ void Registry::WriteString(const QString& name, const QString& value) {
     }
     const bool existedBefore = QFileInfo::exists(hivePath());
     const std::optional<QByteArray> before = HiveFile::contents(hivePath());
+    const std::optional<QVariant> previous =
+        m_store->contains(key) ? std::optional(m_store->value(key)) : std::nullopt;
     m_store->setValue(key, value);
     m_store->sync();
     // The write is judged by what the file holds afterwards, not by how the old file parsed; a
@@ -83,6 +98,9 @@ void Registry::WriteString(const QString& name, const QString& value) {
                          (before && HiveFile::contents(hivePath()) == before);
     if (refused || HiveFile::holdsAllOf(*m_store) == false) {
         const QString why = HiveFile::whyNotWritable(hivePath());
+        // The refused value leaves the process's settings first, so that no later write stores
+        // it after all; then the file gets its old bytes back.
+        forgetRefusedValue(*m_store, key, previous);
         if (!refused)
             HiveFile::putBack(hivePath(), before, existedBefore);
         throw ShellError(failedToSet(name), why);

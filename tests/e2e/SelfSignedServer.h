@@ -60,12 +60,21 @@ public:
         m_tls->setSslConfiguration(tls);
         if (!m_tls->listen(QHostAddress::LocalHost))
             return QStringLiteral("cannot listen: ") + m_tls->errorString();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (!m_http.bind(m_tls))
+            return QStringLiteral("cannot serve HTTP on the listening socket");
+#else
         m_http.bind(m_tls);
+#endif
         return {};
     }
 
-    quint16 port() const { return m_tls->serverPort(); }
-    QList<QString> requestedPaths() const { return m_http.paths; }
+    quint16 port() const {
+        return m_tls->serverPort();
+    }
+    QList<QString> requestedPaths() const {
+        return m_http.paths;
+    }
 
     QSslCertificate certificate;
 
@@ -85,13 +94,25 @@ private:
         QList<QString> paths;
 
     protected:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        bool handleRequest(const QHttpServerRequest& request,
+                           QHttpServerResponder& responder) override {
+            paths.append(request.url().path());
+            responder.write(kPage, "text/html");
+            return true;
+        }
+        void missingHandler(const QHttpServerRequest&, QHttpServerResponder&) override {}
+#else
         bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
             paths.append(request.url().path());
-            makeResponder(request, socket)
-                .write(QByteArray("<!DOCTYPE html><title>secure</title>"), "text/html");
+            makeResponder(request, socket).write(kPage, "text/html");
             return true;
         }
         void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
+#endif
+
+    private:
+        inline static const QByteArray kPage = "<!DOCTYPE html><title>secure</title>";
     };
 
     Certificate m_kind;

@@ -504,7 +504,11 @@ void TestE2ePageRequests::permissionRequestsAreDenied() {
     ShellFixture shell(profile.get(), server);
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/notice.html")));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QSignalSpy asked(main->page(), &QWebEnginePage::permissionRequested);
+#else
     QSignalSpy asked(main->page(), &QWebEnginePage::featurePermissionRequested);
+#endif
     server.clearRequests();
 
     ShellFixture::clickElement(main, QStringLiteral("ask-") + feature);

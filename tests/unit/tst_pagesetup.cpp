@@ -570,6 +570,13 @@ void TestPageSetup::failureOfTheFooterAloneAtCloseKeepsTheWindowOpen() {
     QCOMPARE(f.errors, QStringList{"Failed to set data for 'footer'"});
     QCOMPARE(valueIn(kGroup, QStringLiteral("header")), kHeader);
     QCOMPARE(valueIn(kGroup, QStringLiteral("footer")), QString());
+    QVERIFY2(!fileBytesOfStore().contains("footer=&u&b&d"), fileBytesOfStore().constData());
+
+    // Nothing of the refused write stays behind: the next close writes the footer, for real.
+    QVERIFY(f.closeWindow());
+    QCOMPARE(f.errors.size(), 1);
+    QVERIFY2(fileBytesOfStore().toLower().contains("pagesetup\\footer=&u&b&d\n"),
+             fileBytesOfStore().constData());
 }
 
 QTEST_MAIN(TestPageSetup)
