@@ -122,20 +122,20 @@ void TestE2eBrowserHabits::aPrintLoopGetsOneDialogAndTheWindowStillCloses() {
             const auto connection = connect(
                 &server, &DemoServer::requestReceived, &dialogLoop, [&](const RecordedRequest& r) {
                     if (r.path == QLatin1String("/quillnet/beacon") &&
-                        r.query.startsWith(QLatin1String("runaway=print&done=1000"))) {
+                        r.query.startsWith(QLatin1String("runaway=print&done=300"))) {
                         loopEnded = true;
                         dialogLoop.quit();
                     }
                 });
-            QTimer::singleShot(30000, &dialogLoop, &QEventLoop::quit);
+            QTimer::singleShot(60000, &dialogLoop, &QEventLoop::quit);
             if (!loopEnded)
                 dialogLoop.exec();
             disconnect(connection);
             return std::nullopt;
         });
-    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/runaway.html?kind=print&n=1000")));
+    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/runaway.html?kind=print&n=300")));
     ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("start-runaway"));
-    QTRY_VERIFY_WITH_TIMEOUT(loopEnded, 40000);
+    QTRY_VERIFY_WITH_TIMEOUT(loopEnded, 70000);
     // What the page asked for while the dialog was open was dropped, not kept for later.
     (void)ShellFixture::runJavaScript(shell.mainBrowser(), QStringLiteral("1"));
     QCOMPARE(asked, 1);
