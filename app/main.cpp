@@ -5,6 +5,7 @@
 #include "app/MaximisedWindow.h"
 #include "app/SessionEnd.h"
 #include "browser/BrowserProfile.h"
+#include "browser/HiddenViewBuffers.h"
 #include "browser/SceneRenderer.h"
 #include "browser/WebBrowser.h"
 #include "config/PresetPassword.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
                                    EngineQuiet::engineFlags());
     Application app(arguments.argc(), arguments.argv());
     completeSceneRendererChoice();
+    checkHiddenViewBuffers();
     // The form's font is a Windows face; fall back on faces that carry Latin and CJK glyphs.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Microsoft Sans Serif"),

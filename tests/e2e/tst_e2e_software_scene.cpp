@@ -4,6 +4,7 @@
 #include "E2eMain.h"
 #include "ShellFixture.h"
 #include "browser/BrowserProfile.h"
+#include "browser/HiddenViewBuffers.h"
 #include "browser/PagePrinter.h"
 #include "browser/SceneRenderer.h"
 
@@ -13,8 +14,15 @@
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <malloc.h>
 
 namespace {
+
+// Bytes of the heap in use, in all of the process's arenas and its mapped blocks.
+qint64 heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
+}
 
 // The share of `image`'s pixels that are `colour`.
 double shareOf(const QImage& image, QRgb colour) {
@@ -63,6 +71,7 @@ private slots:
 
     void aPageShows();
     void tabsRepaintAfterSwitches();
+    void aHiddenTabGivesUpItsImage();
     void aPagePrints();
 
 private:
@@ -134,6 +143,37 @@ void TestE2eSoftwareScene::tabsRepaintAfterSwitches() {
     shell.pages()->setActivePage(shell.pages()->Pages(1));
     QCOMPARE_GT(waitUntilShown(popup, teal), 0.9);
     shell.pages()->setActivePage(shell.pages()->Pages(0));
+    QCOMPARE_GT(waitUntilShown(main, green), 0.9);
+    QVERIFY(shell.errors.isEmpty());
+}
+
+// The image the software scene graph draws a tab into (four bytes a pixel of the tab) goes back
+// to the heap the moment the tab is hidden, and the tab draws anew when it shows again.
+void TestE2eSoftwareScene::aHiddenTabGivesUpItsImage() {
+    QVERIFY(checkHiddenViewBuffers());
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+    WebBrowser* main = shell.mainBrowser();
+    QVERIFY(ShellFixture::waitIdle(main));
+    auto* quick = main->view()->findChild<QQuickWidget*>();
+    QVERIFY(quick);
+    const QRgb magenta = qRgb(200, 30, 120);
+    paintPage(main, magenta);
+    QCOMPARE_GT(waitUntilShown(main, magenta), 0.9);
+
+    // Hiding is synchronous, so the heap's use either side of it differs by what the hide freed.
+    const qint64 imageBytes = qint64(quick->width()) * quick->height() * 4;
+    const qint64 before = heapInUse();
+    main->hide();
+    const qint64 freed = before - heapInUse();
+    QVERIFY(!quick->isVisible());
+    QVERIFY2(
+        freed >= imageBytes * 9 / 10,
+        qPrintable(QStringLiteral("freed %1 of an image of %2 bytes").arg(freed).arg(imageBytes)));
+
+    const QRgb green = qRgb(40, 170, 60);
+    paintPage(main, green);
+    main->show();
     QCOMPARE_GT(waitUntilShown(main, green), 0.9);
     QVERIFY(shell.errors.isEmpty());
 }
