@@ -72,6 +72,7 @@ private slots:
     void aPageShows();
     void tabsRepaintAfterSwitches();
     void aHiddenTabGivesUpItsImage();
+    void aHiddenTabKeepsWhatItHolds();
     void aPagePrints();
 
 private:
@@ -174,6 +175,49 @@ void TestE2eSoftwareScene::aHiddenTabGivesUpItsImage() {
     const QRgb green = qRgb(40, 170, 60);
     paintPage(main, green);
     main->show();
+    QCOMPARE_GT(waitUntilShown(main, green), 0.9);
+    QVERIFY(shell.errors.isEmpty());
+}
+
+// What a page holds stays over its tab's hides, the image given up each time: what was typed,
+// where it was scrolled to, and its timers, which keep running in the background.
+void TestE2eSoftwareScene::aHiddenTabKeepsWhatItHolds() {
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+    WebBrowser* main = shell.mainBrowser();
+    QVERIFY(ShellFixture::waitIdle(main));
+    ShellFixture::clickElement(main, QStringLiteral("open-popup"));
+    QVERIFY(QTest::qWaitFor([&] { return shell.pages()->PageCount() == 2; }, 15000));
+    QVERIFY(ShellFixture::waitIdle(shell.browserOf(1)));
+    shell.pages()->setActivePage(shell.pages()->Pages(0));
+    ShellFixture::runJavaScript(
+        main, QStringLiteral("document.body.style.minHeight='5000px';window.ticks=0;"
+                             "setInterval(()=>++window.ticks,20);"
+                             "document.getElementById('search-input').focus();'done'"));
+    QTest::keyClicks(main->view()->focusProxy(), QStringLiteral("abc"));
+    const QString field = QStringLiteral("document.getElementById('search-input').value");
+    QCOMPARE(ShellFixture::waitForScriptValue(main, field, QStringLiteral("abc")),
+             QVariant(QStringLiteral("abc")));
+    ShellFixture::runJavaScript(main, QStringLiteral("window.scrollTo(0,1200);'done'"));
+    const QString scrolled = QStringLiteral("window.scrollY");
+    QCOMPARE(ShellFixture::waitForScriptValue(main, scrolled, 1200).toInt(), 1200);
+
+    for (int round = 0; round < 2; ++round) {
+        shell.pages()->setActivePage(shell.pages()->Pages(1));
+        QVERIFY(!main->view()->isVisible());
+        // Background timers run at most once a second, as in any browser.
+        const QString ticks = QStringLiteral("window.ticks");
+        const int before = ShellFixture::runJavaScript(main, ticks).toInt();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return ShellFixture::runJavaScript(main, ticks).toInt() > before; }, 5000));
+        shell.pages()->setActivePage(shell.pages()->Pages(0));
+        QVERIFY(main->view()->isVisible());
+        QCOMPARE(ShellFixture::runJavaScript(main, field), QVariant(QStringLiteral("abc")));
+        QCOMPARE(ShellFixture::runJavaScript(main, scrolled).toInt(), 1200);
+    }
+    // And it is drawn as it now is.
+    const QRgb green = qRgb(40, 170, 60);
+    paintPage(main, green);
     QCOMPARE_GT(waitUntilShown(main, green), 0.9);
     QVERIFY(shell.errors.isEmpty());
 }
