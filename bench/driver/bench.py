@@ -10,7 +10,8 @@ the question-detail pop-ups); BENCH_MEMORY_ROUNDS (2) rounds of the memory, rega
 figures; BENCH_SHELL_RENDERER (the shell's [display] renderer: auto, gl or software; unset by
 default); BENCH_IDLE_SECONDS (10); BENCH_SCREEN (1920x1080); BENCH_MODES ("xvfb offscreen
 xvfb-2cpu": xvfb-2cpu is the timings under X with the programs on CPUs 0 and 1 only);
-BENCH_FIGURES ("startup popup detail memory regained": which groups of figures; regained
+BENCH_FIGURES ("startup firstframe popup detail tabswitch memory regained": which groups of
+figures, firstframe and tabswitch under X only; regained
 measures the one-tab figure as well, which it is read against); BENCH_PROGRAMS ("shell baseline
 chromium"); BENCH_SMAPS_DIR (unset: where to keep every process's /proc/PID/smaps at each memory
 reading)."""
@@ -34,7 +35,8 @@ POPUPS_FOR = {"memory10": 9, "memory50": 49}  # tabs = the batch page's + its po
 CLOSED_POPUPS = 50
 DETAILS_FOR = {"detail10": 10, "detail50": 50}  # question-detail pop-ups opened in turn
 
-FIGURE_GROUPS = ["startup", "popup", "detail", "memory", "regained"]
+FIGURE_GROUPS = ["startup", "firstframe", "popup", "detail", "tabswitch", "memory", "regained"]
+TAB_SWITCHES = 6  # per start, turn about between two tabs
 
 # The row sets: name, X or offscreen, the CPUs the programs run on, only the timings.
 MODES = {
@@ -94,6 +96,13 @@ class Run:
                                       lambda p: m.startups(p, mode)):
                 add(kind, "startup", v["cold"])
                 add(kind, "startup_warm", v["warm"])
+        if "firstframe" in self.figures and mode.display:
+            frame_rounds = max(2, self.rounds // 2)
+            log(f"[{mode.name}] first frame beside the start page's load, {frame_rounds} rounds")
+            for kind, v in self._each(mode, kinds, frame_rounds, "first frame",
+                                      lambda p: m.first_frame(p, mode)):
+                add(kind, "first_frame", v["frame"])
+                add(kind, "first_frame_load", v["loaded"])
         if "popup" in self.figures:
             log(f"[{mode.name}] pop-up, {self.rounds} rounds")
             for kind, v in self._each(mode, kinds, self.rounds, "pop-up",
@@ -107,6 +116,12 @@ class Run:
                                       lambda p: m.details(p, mode, DETAILS_FOR["detail10"])):
                 results[kind].setdefault("detail_popup", []).extend(v["times"])
                 add(kind, "detail10", v["memory"])
+        if "tabswitch" in self.figures and mode.display:
+            switch_rounds = max(2, self.rounds // 4)
+            log(f"[{mode.name}] tab switch, {switch_rounds} rounds of {TAB_SWITCHES}")
+            for kind, v in self._each(mode, kinds, switch_rounds, "tab switch",
+                                      lambda p: m.tab_switches(p, mode, TAB_SWITCHES)):
+                results[kind].setdefault("tab_switch", []).extend(v)
         if mode.timings_only:
             return results
         if "detail" in self.figures:

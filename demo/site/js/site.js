@@ -79,6 +79,20 @@
         }
     }
 
+    // Tells the site when the page is back in view and drawn (its second animation frame since),
+    // as the usage statistics time the return to a tab: the page with "#shown" appended.
+    function sendShownBeacon() {
+        if (document.visibilityState !== 'visible' || !navigator.sendBeacon) {
+            return;
+        }
+        var page = window.location.pathname + window.location.search + '#shown';
+        window.requestAnimationFrame(function () {
+            window.requestAnimationFrame(function () {
+                navigator.sendBeacon('/quillnet/beacon?page=' + encodeURIComponent(page));
+            });
+        });
+    }
+
     // Opens `count` question details in turn. Each detail pop-up calls back once loaded
     // (tikuDetailLoaded below); the next one opens 100 ms later, on the pop-up's own timer, as a
     // page hidden behind its pop-up may have its timers slowed. Once all have loaded, their times
@@ -355,6 +369,7 @@
     document.addEventListener('DOMContentLoaded', guardUnsavedWork);
     document.addEventListener('click', onBatchClick);
     window.addEventListener('load', sendLoadBeacon);
+    document.addEventListener('visibilitychange', sendShownBeacon);
     window.addEventListener('load', openBatchOnLoad);
     document.addEventListener('click', onRunawayClick);
     window.addEventListener('load', runAwayOnLoad);
