@@ -105,6 +105,18 @@ StartChoice& startChoice() {
 
 } // namespace
 
+namespace {
+
+// Drawing in software needs no OpenGL of the window system's either. Without this, Qt's X11
+// platform loads its GLX integration, and through it Mesa, while the application object is made:
+// about 150 ms of every start on a machine without a graphics device. A value the user set wins.
+void leaveWindowSystemOpenGlUnloaded() {
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
+} // namespace
+
 void prepareSceneRenderer() {
     StartChoice& choice = startChoice();
     try {
@@ -122,6 +134,8 @@ void prepareSceneRenderer() {
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (choice.decided)
         useSceneRenderer(renderer);
+    if (choice.decided && renderer == SceneRenderer::Software)
+        leaveWindowSystemOpenGlUnloaded();
 }
 
 void completeSceneRendererChoice() {

@@ -86,15 +86,17 @@ class Measures:
         (its "#shown" beacon, two animation frames after it became visible), `switches` times,
         turn about between two tabs: the batch page and its one pop-up (Chromium: the start page
         and the same pop-up page in two tabs of a browser window, as its pop-ups are windows)."""
+        # ?shown=1: the pages report each return to view.
+        popup = popup_pages(1)[0] + "&shown=1"
         mark = self.server.mark()
         if program.kind == "chromium":
-            pages = [START_PAGE] + popup_pages(1)
-            run = program.start(mode, self.server.host, tabs=[
-                f"http://{self.server.host}{popup_pages(1)[0]}"])
+            pages = [START_PAGE + "?shown=1", popup]
+            run = program.start(mode, self.server.host, page=pages[0],
+                                tabs=[f"http://{self.server.host}{popup}"])
             hidden = 1  # Chromium shows the first of the tabs it opens
         else:
-            pages = [batch_page(1)] + popup_pages(1)
-            run = self._start(program, mode, batch_page(1))
+            pages = [batch_page(1) + "&shown=1", popup]
+            run = self._start(program, mode, pages[0])
             hidden = 0  # the pop-up is in view
         try:
             self._wait(run, mark, pages)

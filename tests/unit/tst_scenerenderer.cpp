@@ -34,6 +34,8 @@ private slots:
     void refusesAnUnknownRenderer_data();
     void refusesAnUnknownRenderer();
     void aBadSettingAtStartIsReportedAndAutoChosen();
+    void softwareDrawingLeavesTheWindowSystemsOpenGlAlone_data();
+    void softwareDrawingLeavesTheWindowSystemsOpenGlAlone();
     void anUnreadableFileIsLeftToTheServerSettings_data();
     void anUnreadableFileIsLeftToTheServerSettings();
 };
@@ -146,6 +148,42 @@ void TestSceneRenderer::aBadSettingAtStartIsReportedAndAutoChosen() {
     QVERIFY2(boxes.first().contains(QStringLiteral("'fast'")), qPrintable(boxes.first()));
     QCOMPARE(sceneRenderer(),
              chooseSceneRenderer(DisplaySettings::Renderer::Auto, hasGpuDevice(), probeGlRenderer));
+}
+
+void TestSceneRenderer::softwareDrawingLeavesTheWindowSystemsOpenGlAlone_data() {
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("software") << QByteArray("software") << QByteArray() << QByteArray("none");
+    QTest::newRow("software, the user's own choice")
+        << QByteArray("software") << QByteArray("xcb_egl") << QByteArray("xcb_egl");
+    QTest::newRow("gl") << QByteArray("gl") << QByteArray() << QByteArray();
+}
+
+// Qt's X11 platform reads QT_XCB_GL_INTEGRATION as the application object is made.
+void TestSceneRenderer::softwareDrawingLeavesTheWindowSystemsOpenGlAlone() {
+    QFETCH(QByteArray, setting);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("tiku-shell"))));
+    QFile file(config.filePath(QStringLiteral("tiku-shell/tiku-shell.conf")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[display]\nrenderer=" + setting + "\n");
+    file.close();
+    if (before.isEmpty())
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+    else
+        qputenv("QT_XCB_GL_INTEGRATION", before);
+
+    prepareSceneRenderer();
+    const QByteArray value = qgetenv("QT_XCB_GL_INTEGRATION");
+    const bool isSet = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
+    qunsetenv("QT_XCB_GL_INTEGRATION");
+    qunsetenv("XDG_CONFIG_HOME");
+    QCOMPARE(isSet, !after.isEmpty());
+    QCOMPARE(value, after);
 }
 
 void TestSceneRenderer::anUnreadableFileIsLeftToTheServerSettings_data() {

@@ -3,6 +3,8 @@
 //   data-popup="URL"      opens URL in a pop-up window (window.open)
 //   data-action="print"   prints the page (window.print)
 //   data-action="close"   closes the window
+//   ?shown=1              the page (and the pop-ups of a batch page) reports to the beacon each
+//                         time it comes back into view and is drawn
 //   data-details="N"      opens N question details one pop-up at a time, each 100 ms after the
 //                         one before has loaded, and reports their load times to the beacon
 // Forms and pages that talk to the user:
@@ -66,8 +68,10 @@
 
     // Opens `count` question previews, one pop-up each.
     function openBatch(count) {
+        // Pop-ups of a page that reports its returns to view report theirs as well.
+        var shown = reportsShown() ? '&shown=1' : '';
         for (var i = 0; i < count; i++) {
-            openPopup('/quillnet/popup.html?q=' + (101 + (i % 4)) + '&n=' + i);
+            openPopup('/quillnet/popup.html?q=' + (101 + (i % 4)) + '&n=' + i + shown);
         }
     }
 
@@ -79,10 +83,15 @@
         }
     }
 
-    // Tells the site when the page is back in view and drawn (its second animation frame since),
-    // as the usage statistics time the return to a tab: the page with "#shown" appended.
+    function reportsShown() {
+        return /[?&]shown=1(&|$)/.test(window.location.search);
+    }
+
+    // With ?shown=1, tells the site when the page is back in view and drawn (its second animation
+    // frame since), as the usage statistics time the return to a tab: the page with "#shown"
+    // appended.
     function sendShownBeacon() {
-        if (document.visibilityState !== 'visible' || !navigator.sendBeacon) {
+        if (!reportsShown() || document.visibilityState !== 'visible' || !navigator.sendBeacon) {
             return;
         }
         var page = window.location.pathname + window.location.search + '#shown';
