@@ -162,19 +162,20 @@ class Run:
             self.notes.append("offscreen: no window to click on, so no regained figure")
         else:
             closable = [k for k in ("shell", "baseline") if rows.get(k)]
-            log(f"[{mode.name}] {CLOSED_POPUPS} pop-ups opened and closed, "
-                f"{self.memory_rounds} rounds")
-            for kind, v in self._each(mode, closable, self.memory_rounds, "regained",
-                                      lambda p: m.regained(p, mode, CLOSED_POPUPS,
-                                                           rows[p.kind])):
-                # Growth over the start page alone, as measured with one tab in this run.
-                growth = v["peak"] - median(results[kind]["memory1"])
-                add(kind, "regained_pss", 100 * (v["peak"] - v["closed"]) / growth)
-                # The same for the processes' own memory, which the pages' share of mapped
-                # libraries does not move with what else runs on the machine.
-                if v["peak_own"] is not None and results[kind].get("memory1_own"):
-                    growth = v["peak_own"] - median(results[kind]["memory1_own"])
-                    add(kind, "regained", 100 * (v["peak_own"] - v["closed_own"]) / growth)
+            log(f"[{mode.name}] {CLOSED_POPUPS} pop-ups, then {CLOSED_POPUPS} question-detail "
+                f"pop-ups opened and closed, {self.memory_rounds} rounds")
+            for details, key in ((False, "regained"), (True, "regained_detail")):
+                for kind, v in self._each(
+                        mode, closable, self.memory_rounds, key,
+                        lambda p: m.regained(p, mode, CLOSED_POPUPS, rows[p.kind], details)):
+                    # Growth over the start page alone, as measured with one tab in this run.
+                    growth = v["peak"] - median(results[kind]["memory1"])
+                    add(kind, key + "_pss", 100 * (v["peak"] - v["closed"]) / growth)
+                    # The same for the processes' own memory, which the pages' share of mapped
+                    # libraries does not move with what else runs on the machine.
+                    if v["peak_own"] is not None and results[kind].get("memory1_own"):
+                        growth = v["peak_own"] - median(results[kind]["memory1_own"])
+                        add(kind, key, 100 * (v["peak_own"] - v["closed_own"]) / growth)
             if "chromium" in self.programs:
                 self.notes.append("chromium: pop-ups are windows there; no regained figure")
         return results

@@ -202,13 +202,20 @@ class Measures:
         finally:
             run.stop()
 
-    def regained(self, program, mode, popups, reference_row):
+    def regained(self, program, mode, popups, reference_row, details=False):
         """PSS with `popups` pop-ups open, and again after closing them all with the mouse; both
-        also as the processes' own memory (own_pss_mib)."""
+        also as the processes' own memory (own_pss_mib). With `details`, question-detail pop-ups
+        opened in turn, each drawn before the next opens."""
         mark = self.server.mark()
-        run = self._start(program, mode, batch_page(popups))
+        if details:
+            first = detail_batch_page(popups)
+            pages = [first, detail_done_page(popups)]
+        else:
+            first = batch_page(popups)
+            pages = [first] + popup_pages(popups)
+        run = self._start(program, mode, first)
         try:
-            self._wait(run, mark, [batch_page(popups)] + popup_pages(popups))
+            self._wait(run, mark, pages)
             peak = settled_pss(run)
             peak_own = own_pss_mib(run.tree())
             describe(run, f"{popups} pop-ups open")

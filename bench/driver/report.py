@@ -32,6 +32,10 @@ FIGURES = [
     ("regained", "growth given back after closing 50 pop-ups, own memory (%)", 1, "{:.0f}",
      [("min", None, 90.0)]),
     ("regained_pss", "the same, whole PSS with mapped files (%)", 1, "{:.0f}", []),
+    ("regained_detail",
+     "growth given back after closing 50 question-detail pop-ups, own memory (%)", 1, "{:.0f}",
+     [("min", None, 90.0)]),
+    ("regained_detail_pss", "the same, whole PSS with mapped files (%)", 1, "{:.0f}", []),
     ("idle_cpu", "CPU while idle (ms per 10 s)", 1000, "{:.0f}", [("ratio", "baseline", 1.00)]),
 ]
 
