@@ -9,7 +9,8 @@ Environment: BENCH_ROUNDS (30) rounds of the start-up and pop-up timings (and a 
 the question-detail pop-ups); BENCH_MEMORY_ROUNDS (2) rounds of the memory, regained and idle
 figures; BENCH_SHELL_RENDERER (the shell's [display] renderer: auto, gl or software; unset by
 default); BENCH_IDLE_SECONDS (10); BENCH_SCREEN (1920x1080); BENCH_MODES ("xvfb offscreen
-xvfb-2cpu": xvfb-2cpu is the timings under X with the programs on CPUs 0 and 1 only);
+xvfb-2cpu": xvfb-2cpu is the timings under X with the programs on two CPUs only,
+BENCH_TWO_CPUS, 0,1 unless set);
 BENCH_FIGURES ("startup firstframe popup detail tabswitch memory regained": which groups of
 figures, firstframe and tabswitch under X only; regained
 measures the one-tab figure as well, which it is read against); BENCH_PROGRAMS ("shell baseline
@@ -42,7 +43,7 @@ TAB_SWITCHES = 6  # per start, turn about between two tabs
 MODES = {
     "xvfb": ("xvfb", None, False),
     "offscreen": ("offscreen", None, False),
-    "xvfb-2cpu": ("xvfb", "0,1", True),
+    "xvfb-2cpu": ("xvfb", os.environ.get("BENCH_TWO_CPUS", "0,1"), True),
 }
 
 
