@@ -9,8 +9,8 @@
 
 namespace {
 
-Application::DetailedExceptionReporter& reporter() {
-    static Application::DetailedExceptionReporter current;
+Application::ExceptionReporter& reporter() {
+    static Application::ExceptionReporter current;
     return current;
 }
 
@@ -26,12 +26,6 @@ void showCriticalBox(const QString& caption, const QString& text, const QString&
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 void Application::setExceptionReporter(ExceptionReporter r) {
-    reporter() = [r = std::move(r)](const QString& caption, const QString& text, const QString&) {
-        r(caption, text);
-    };
-}
-
-void Application::setExceptionReporter(DetailedExceptionReporter r) {
     reporter() = std::move(r);
 }
 

@@ -14,13 +14,11 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
 
-    // Receives the box caption and text; the default shows a modal QMessageBox::critical.
-    using ExceptionReporter = std::function<void(const QString& caption, const QString& text)>;
-    // The same, with the box's details (empty when the error carries none).
-    using DetailedExceptionReporter =
+    // Receives the box caption, text and details (empty when the error carries none); the
+    // default shows a modal QMessageBox::critical.
+    using ExceptionReporter =
         std::function<void(const QString& caption, const QString& text, const QString& details)>;
     static void setExceptionReporter(ExceptionReporter reporter);
-    static void setExceptionReporter(DetailedExceptionReporter reporter);
     static void resetExceptionReporter();
 
     // Reports `message` as the default error handling does. Details go to the box's details and,

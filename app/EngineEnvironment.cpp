@@ -57,9 +57,6 @@ bool useUtf8CharacterType() {
     return true;
 }
 
-ProgramNameOnly::ProgramNameOnly(int argc, char** argv)
-    : m_argv{argc > 0 && argv[0] ? argv[0] : m_fallbackName, nullptr} {}
-
 void prepare() {
     removeSteeringVariables();
     useUtf8CharacterType();

@@ -28,22 +28,4 @@ bool useUtf8CharacterType();
 // Both of the above, as the shell starts.
 void prepare();
 
-// The command line the application object gets: the program's name alone, so neither Qt nor
-// the engine (--webEngineArgs) takes any switch from whoever starts the shell.
-class ProgramNameOnly {
-public:
-    // From main's own arguments; a start with none at all gets the shell's name.
-    ProgramNameOnly(int argc, char** argv);
-    ProgramNameOnly(const ProgramNameOnly&) = delete;
-    ProgramNameOnly& operator=(const ProgramNameOnly&) = delete;
-
-    int& argc() { return m_argc; }
-    char** argv() { return m_argv; }
-
-private:
-    int m_argc = 1;
-    char m_fallbackName[11] = "tiku-shell";
-    char* m_argv[2];
-};
-
 } // namespace EngineEnvironment

@@ -7,8 +7,6 @@
 
 namespace {
 
-const char kEngineArgsMarker[] = "--webEngineArgs";
-
 QtMessageHandler previousHandler = nullptr;
 
 // QStandardPaths' warnings about XDG_RUNTIME_DIR: unset, wrongly owned, wrong permissions.
@@ -53,21 +51,4 @@ void EngineQuiet::quietQtMessages() {
                                                     "js.warning=false\n"
                                                     "js.critical=false"));
     previousHandler = qInstallMessageHandler(filterMessage);
-}
-
-ApplicationArguments::ApplicationArguments(int argc, char** argv, const QStringList& engineFlags) {
-    bool marked = false;
-    for (int i = 0; i < argc; ++i) {
-        m_texts.emplace_back(argv[i]);
-        marked = marked || m_texts.back() == kEngineArgsMarker;
-    }
-    // Flags given on the command line come first; ours, after them, win.
-    if (!engineFlags.isEmpty() && !marked)
-        m_texts.emplace_back(kEngineArgsMarker);
-    for (const QString& flag : engineFlags)
-        m_texts.push_back(flag.toLocal8Bit());
-    for (QByteArray& text : m_texts)
-        m_argv.push_back(text.data());
-    m_argv.push_back(nullptr);
-    m_argc = int(m_texts.size());
 }

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QByteArray>
 #include <QStringList>
-#include <vector>
 
 // A start from a terminal shows the shell's own lines ("tiku-shell: ...") and nothing else: the
 // engine's reports on how it set itself up and the pages' console messages stay off unless
@@ -23,20 +21,3 @@ QStringList engineFlags();
 void quietQtMessages();
 
 } // namespace EngineQuiet
-
-// The arguments for the application object: the program's own, then `engineFlags` after
-// "--webEngineArgs", where Qt WebEngine takes its flags from. Lives as long as the application.
-class ApplicationArguments {
-public:
-    ApplicationArguments(int argc, char** argv, const QStringList& engineFlags);
-    ApplicationArguments(const ApplicationArguments&) = delete;
-    ApplicationArguments& operator=(const ApplicationArguments&) = delete;
-
-    int& argc() { return m_argc; }
-    char** argv() { return m_argv.data(); }
-
-private:
-    std::vector<QByteArray> m_texts;
-    std::vector<char*> m_argv; // points into m_texts, ends with a null pointer
-    int m_argc = 0;
-};

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "app/Application.h"
+#include "app/ApplicationArguments.h"
 #include "app/EngineEnvironment.h"
 #include "app/EngineQuiet.h"
 #include "app/MaximisedWindow.h"
+#include "app/SceneRendererChoice.h"
 #include "app/SessionEnd.h"
 #include "browser/BrowserProfile.h"
 #include "browser/HiddenViewBuffers.h"
-#include "browser/SceneRenderer.h"
 #include "browser/WebBrowser.h"
 #include "config/PresetPassword.h"
 #include "ui/Unit1.h"
@@ -23,12 +24,10 @@ int main(int argc, char** argv) {
     EngineQuiet::quietQtMessages();
     // How pages are drawn: partly decided before the application exists (whether the engine
     // shares OpenGL contexts with the widgets), the rest before the first window.
-    prepareSceneRenderer();
-    EngineEnvironment::ProgramNameOnly commandLine(argc, argv);
-    ApplicationArguments arguments(commandLine.argc(), commandLine.argv(),
-                                   EngineQuiet::engineFlags());
+    const SceneRendererStart renderer = startSceneRendererChoice(DisplaySettings(), hasGpuDevice());
+    ApplicationArguments arguments(argc > 0 ? argv[0] : nullptr, EngineQuiet::engineFlags());
     Application app(arguments.argc(), arguments.argv());
-    completeSceneRendererChoice();
+    completeSceneRendererChoice(renderer, probeGlRenderer);
     checkHiddenViewBuffers();
     // The form's font is a Windows face; fall back on faces that carry Latin and CJK glyphs.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),

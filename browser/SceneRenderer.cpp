@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "browser/SceneRenderer.h"
 
-#include "app/Application.h"
-#include "app/ShellError.h"
-
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QOffscreenSurface>
@@ -12,34 +10,6 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <memory>
-
-bool isSoftwareGlRenderer(const QString& glRenderer) {
-    // Mesa's llvmpipe, softpipe and swrast ("Software Rasterizer"), Google's SwiftShader,
-    // Windows' GDI Generic and its Basic Render Driver.
-    static const char* const software[] = {
-        "llvmpipe",    "softpipe",    "swrast",      "software rasterizer",
-        "swiftshader", "gdi generic", "basic render"};
-    for (const char* name : software) {
-        if (glRenderer.contains(QLatin1String(name), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
-SceneRenderer chooseSceneRenderer(DisplaySettings::Renderer setting, bool gpuDevice,
-                                  const std::function<QString()>& probeGlRenderer) {
-    switch (setting) {
-    case DisplaySettings::Renderer::Gl:
-        return SceneRenderer::Gl;
-    case DisplaySettings::Renderer::Software:
-        return SceneRenderer::Software;
-    case DisplaySettings::Renderer::Auto:
-        break;
-    }
-    if (!gpuDevice)
-        return SceneRenderer::Software;
-    return isSoftwareGlRenderer(probeGlRenderer()) ? SceneRenderer::Software : SceneRenderer::Gl;
-}
 
 bool hasGpuDevice() {
 #ifdef Q_OS_LINUX
@@ -76,6 +46,10 @@ QString probeGlRenderer() {
     return renderer;
 }
 
+void shareOpenGlContexts() {
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
 void useSceneRenderer(SceneRenderer renderer) {
     // OpenGL is left as Qt sets it up by itself.
     if (renderer == SceneRenderer::Software)
@@ -89,59 +63,7 @@ SceneRenderer sceneRenderer() {
                                                                           : SceneRenderer::Gl;
 }
 
-namespace {
-
-struct StartChoice {
-    DisplaySettings::Renderer setting = DisplaySettings::Renderer::Auto;
-    QString settingError;
-    bool gpuDevice = true;
-    bool decided = false;
-};
-
-StartChoice& startChoice() {
-    static StartChoice choice;
-    return choice;
-}
-
-} // namespace
-
-namespace {
-
-// Drawing in software needs no OpenGL of the window system's either. Without this, Qt's X11
-// platform loads its GLX integration, and through it Mesa, while the application object is made:
-// about 150 ms of every start on a machine without a graphics device. A value the user set wins.
 void leaveWindowSystemOpenGlUnloaded() {
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
-}
-
-} // namespace
-
-void prepareSceneRenderer() {
-    StartChoice& choice = startChoice();
-    try {
-        choice.setting = DisplaySettings().renderer();
-    } catch (const ShellError& e) {
-        // Shown once there is an application to show it.
-        choice.settingError = e.message();
-    }
-    choice.gpuDevice = hasGpuDevice();
-    choice.decided = choice.setting != DisplaySettings::Renderer::Auto || !choice.gpuDevice;
-    const SceneRenderer renderer = choice.decided
-                                       ? chooseSceneRenderer(choice.setting, choice.gpuDevice, {})
-                                       : SceneRenderer::Gl;
-    if (renderer == SceneRenderer::Gl)
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (choice.decided)
-        useSceneRenderer(renderer);
-    if (choice.decided && renderer == SceneRenderer::Software)
-        leaveWindowSystemOpenGlUnloaded();
-}
-
-void completeSceneRendererChoice() {
-    const StartChoice& choice = startChoice();
-    if (!choice.settingError.isEmpty())
-        Application::showException(choice.settingError);
-    if (!choice.decided)
-        useSceneRenderer(chooseSceneRenderer(choice.setting, choice.gpuDevice, probeGlRenderer));
 }

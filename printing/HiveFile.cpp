@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cerrno>
@@ -63,6 +66,33 @@ QString keepCopy(const QString& path, const QString& failure) {
                              .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(copy),
                                   file.errorString()));
     return copy;
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool holdsAllOf(QSettings& store) {
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("stored.ini"));
+    if (!dir.isValid() || !QFile::copy(store.fileName(), copy))
+        return false;
+    QSettings stored(copy, QSettings::IniFormat);
+    const QString group = store.group();
+    store.endGroup();
+    bool same = true;
+    for (const QString& key : store.allKeys())
+        same = same && stored.contains(key) && stored.value(key) == store.value(key);
+    store.beginGroup(group);
+    return same;
+}
+
+void putBack(const QString& path, const QByteArray& bytes) {
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+        file.write(bytes) == bytes.size())
+        file.commit();
 }
 
 QString whyNotWritable(const QString& path) {

@@ -34,7 +34,10 @@ public:
     static QString hivePath();
 
 private:
+    static QString failedToSet(const QString& name);
+
     std::unique_ptr<QSettings> m_store;
     QString m_group;
+    // Whether the INI file parsed without a problem when the key was opened.
     bool m_readCleanly = true;
 };

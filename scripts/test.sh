@@ -13,4 +13,11 @@ if [ "$(id -u)" -eq 0 ]; then
 fi
 jobs=$(nproc)
 [ "$jobs" -gt 4 ] && jobs=4
-ctest --test-dir build --output-on-failure -j "$jobs" "$@"
+# A case skipped inside a passing test shows as passed: the run ends with what was skipped, and why.
+console=$(mktemp)
+trap 'rm -f "$console"' EXIT
+status=0
+ctest --test-dir build --output-on-failure -j "$jobs" "$@" | tee "$console" || status=$?
+echo
+scripts/list-skipped.sh "$console" build/Testing/Temporary/LastTest.log
+exit "$status"

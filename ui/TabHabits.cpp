@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What every tabbed browser does beyond the shell's own tab rules: keys that switch tabs, close
-// a pop-up tab and open the menu; the tab in view takes the keyboard focus; and each tab tells
-// which page it holds.
+// a pop-up tab and open the menu, and each tab tells which page it holds. (The tab in view takes
+// the keyboard focus in PageControl.)
 #include "app/Application.h"
 #include "ui/Unit1.h"
 #include "ui/controls/PageControl.h"
@@ -27,8 +27,6 @@ QString tabHint(const QString& title, const QString& address) {
 void TForm1::addTabHabits() {
     // The list is known by a name of its own, whichever tab is in view.
     ui->PageControl1->tabRow()->setAccessibleName(QStringLiteral("标签页"));
-    connect(ui->PageControl1, &PageControl::activePageChanged, this,
-            Application::guarded([this] { focusActivePage(); }));
 
     const auto add = [this](const QKeySequence& keys, void (TForm1::*handler)()) {
         auto* shortcut = new QShortcut(keys, this);
@@ -65,12 +63,6 @@ void TForm1::menuByKeyboard() {
     if (!page)
         page = ui->PageControl1;
     rightPopupMenu->popup(page->mapToGlobal(kMenuInset));
-}
-
-void TForm1::focusActivePage() {
-    TabSheet* page = ui->PageControl1->ActivePage();
-    if (QWidget* control = page ? page->firstControl() : nullptr)
-        control->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::WebBrowser1TitleChange(Browser* Sender) {

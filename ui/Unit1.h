@@ -90,7 +90,6 @@ private:
     void previousTabByKeyboard();
     void closeTabByKeyboard();
     void menuByKeyboard();
-    void focusActivePage();
     // Closes `sheet` when it is a pop-up tab, as its double-click would; never the main tab.
     void closePopupTab(TabSheet* sheet);
 

@@ -547,10 +547,18 @@ void TestPageControl::focusGoesFromPageToPage() {
     QCOMPARE(QApplication::focusWidget(), page(0)->firstControl());
     QCOMPARE(counter.focusIns, 0); // never by way of the tab row
 
-    // A focus outside the pages stays where it is.
+    // A focus on the tab row stays there, and its arrow keys go on switching tabs.
     m_control->tabRow()->setFocus();
     m_control->setActivePage(page(1));
     QCOMPARE(QApplication::focusWidget(), m_control->tabRow());
+    QTest::keyClick(m_control->tabRow(), Qt::Key_Right);
+    QCOMPARE(m_control->ActivePage(), page(0));
+    QCOMPARE(QApplication::focusWidget(), m_control->tabRow());
+
+    // With the focus nowhere, the page coming into view takes it.
+    m_control->tabRow()->clearFocus();
+    m_control->setActivePage(page(1));
+    QCOMPARE(QApplication::focusWidget(), page(1)->firstControl());
 }
 
 void TestPageControl::accessibleTabs() {

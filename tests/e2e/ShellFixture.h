@@ -30,7 +30,7 @@ public:
         settings.setValue(QStringLiteral("server/scan_host"), server.hostAndPort());
         settings.sync();
         Application::setExceptionReporter(
-            [this](const QString&, const QString& text) { errors << text; });
+            [this](const QString&, const QString& text, const QString&) { errors << text; });
         form = std::make_unique<TForm1>(
             FormServices{[profile]() -> Browser* { return new WebBrowser(profile); },
                          ServerSettings(settingsPath()), nullptr});
@@ -143,6 +143,16 @@ public:
         WebBrowser* main = mainBrowser();
         return waitIdle(main) &&
                loadAndWait(main, [&] { main->Navigate(siteUrl(pathAndQuery)); }) && waitIdle(main);
+    }
+
+    // Clicks the element `id` of the main tab's page, once it is loaded, for a pop-up; true once
+    // the pop-up's tab has come.
+    bool openPopupFromMainTab(const QString& id) {
+        if (!waitIdle(mainBrowser()))
+            return false;
+        const int before = pages()->PageCount();
+        clickElement(mainBrowser(), id);
+        return QTest::qWaitFor([&] { return pages()->PageCount() == before + 1; }, 20000);
     }
 
     // The main tab on the batch page, which opens `popups` pop-ups at once; true once each has

@@ -165,7 +165,7 @@ void TestE2eAccessibility::theWindowReadsAsOneWindowWithOneTabPerTab() {
         });
         QVERIFY2(found, qPrintable(QStringLiteral("no panel for tab %1").arg(i)));
     }
-    // And the rest of the window is there as before.
+    // And the rest of the window is still there.
     QVERIFY(named(items, QStringLiteral("status bar"), QString()));
     QVERIFY(named(items, QStringLiteral("push button"), QStringLiteral("后退")));
 }

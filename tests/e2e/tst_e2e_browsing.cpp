@@ -88,9 +88,7 @@ void TestE2eBrowsing::newWindowsBecomePopupTabs() {
 
 void TestE2eBrowsing::popupOfAPopupBecomesAnotherTab() {
     ShellFixture shell(profile.get(), server);
-    QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
-    ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("open-popup"));
-    QTRY_COMPARE_WITH_TIMEOUT(shell.pages()->PageCount(), 2, 20000);
+    QVERIFY(shell.openPopupFromMainTab(QStringLiteral("open-popup")));
     QVERIFY(ShellFixture::waitIdle(shell.browserOf(1)));
     server.clearRequests();
     ShellFixture::clickElement(shell.browserOf(1), QStringLiteral("open-nested"));
@@ -106,9 +104,7 @@ void TestE2eBrowsing::popupOfAPopupBecomesAnotherTab() {
 void TestE2eBrowsing::doubleClickClosesThePopupAndItsBrowser() {
     ShellFixture shell(profile.get(), server);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
-    QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
-    ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("open-popup"));
-    QTRY_COMPARE_WITH_TIMEOUT(shell.pages()->PageCount(), 2, 20000);
+    QVERIFY(shell.openPopupFromMainTab(QStringLiteral("open-popup")));
     QPointer<WebBrowser> popup = shell.browserOf(1);
     QPointer<QWebEnginePage> popupPage = popup->page();
     QVERIFY(ShellFixture::waitIdle(popup));

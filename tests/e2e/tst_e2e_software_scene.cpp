@@ -125,9 +125,7 @@ void TestE2eSoftwareScene::tabsRepaintAfterSwitches() {
     ShellFixture shell(profile.get(), server);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
-    QVERIFY(ShellFixture::waitIdle(main));
-    ShellFixture::clickElement(main, QStringLiteral("open-popup"));
-    QVERIFY(QTest::qWaitFor([&] { return shell.pages()->PageCount() == 2; }, 15000));
+    QVERIFY(shell.openPopupFromMainTab(QStringLiteral("open-popup")));
     WebBrowser* popup = shell.browserOf(1);
     QVERIFY(ShellFixture::waitIdle(popup));
     QCOMPARE(shell.pages()->ActivePage(), shell.pages()->Pages(1));
@@ -185,9 +183,7 @@ void TestE2eSoftwareScene::aHiddenTabKeepsWhatItHolds() {
     ShellFixture shell(profile.get(), server);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
-    QVERIFY(ShellFixture::waitIdle(main));
-    ShellFixture::clickElement(main, QStringLiteral("open-popup"));
-    QVERIFY(QTest::qWaitFor([&] { return shell.pages()->PageCount() == 2; }, 15000));
+    QVERIFY(shell.openPopupFromMainTab(QStringLiteral("open-popup")));
     QVERIFY(ShellFixture::waitIdle(shell.browserOf(1)));
     shell.pages()->setActivePage(shell.pages()->Pages(0));
     ShellFixture::runJavaScript(

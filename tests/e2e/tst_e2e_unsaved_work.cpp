@@ -92,9 +92,7 @@ void TestE2eUnsavedWork::closingTheWindowAsksThePage() {
     ShellFixture shell(profile.get(), server);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     // A pop-up without unsaved work is asked too, and agrees without a word.
-    QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
-    ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("open-popup"));
-    QTRY_COMPARE_WITH_TIMEOUT(shell.pages()->PageCount(), 2, 20000);
+    QVERIFY(shell.openPopupFromMainTab(QStringLiteral("open-popup")));
     shell.pages()->setActivePage(shell.form->mainSheet());
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/compose.html")));
     WebBrowser* main = shell.mainBrowser();
@@ -131,9 +129,7 @@ void TestE2eUnsavedWork::doubleClickingAPopupAsksItsPage() {
     dialogs.confirmAnswer = leave;
     ShellFixture shell(profile.get(), server);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
-    QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
-    ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("open-compose"));
-    QTRY_COMPARE_WITH_TIMEOUT(shell.pages()->PageCount(), 2, 20000);
+    QVERIFY(shell.openPopupFromMainTab(QStringLiteral("open-compose")));
     const QPointer<WebBrowser> popup = shell.browserOf(1);
     QVERIFY(shell.waitForGet(QStringLiteral("/quillnet/compose.html")));
     QVERIFY(typeDraft(popup));

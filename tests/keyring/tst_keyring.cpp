@@ -63,7 +63,7 @@ private:
 void TestKeyring::initTestCase() {
     QSettings(settings.filePath("s.conf"), QSettings::IniFormat)
         .setValue("server/start_host", "qb.test");
-    Application::setExceptionReporter([](const QString&, const QString& text) {
+    Application::setExceptionReporter([](const QString&, const QString& text, const QString&) {
         QFAIL(qPrintable(QStringLiteral("unexpected error box: ") + text));
     });
 }

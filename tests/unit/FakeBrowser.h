@@ -4,6 +4,7 @@
 #include "app/ShellError.h"
 #include "browser/Browser.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -71,7 +72,8 @@ public:
         execHadOutput = pvaOut && pvaOut->has_value();
         record(call);
     }
-    // What the page answers a close request: at once, or (nullopt) when answerClose() is called.
+    // What the page answers a close request by itself, or (nullopt) nothing until answerClose()
+    // is called, as when it asks the user.
     std::optional<bool> closeAnswer = true;
     void RequestClose(CloseAnswer answer) override {
         record({QStringLiteral("RequestClose")});
@@ -80,10 +82,22 @@ public:
             answerClose(*closeAnswer);
     }
     bool closeRequestPending() const { return bool(pendingClose); }
-    // The page answers the close request it was given, as a person's choice arrives later.
+    // The page answers the close request it was given. As from the engine, the answer arrives
+    // through the event loop, and not at all once this browser is gone.
     void answerClose(bool mayClose) {
-        deliverCloseAnswer(std::exchange(pendingClose, nullptr), mayClose);
+        ++closeAnswersOnTheirWay;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self = QPointer<FakeBrowser>(this), answer = std::exchange(pendingClose, nullptr),
+             mayClose] {
+                --closeAnswersOnTheirWay;
+                if (self)
+                    deliverCloseAnswer(answer, mayClose);
+            },
+            Qt::QueuedConnection);
     }
+    // The answers of all fake browsers that the event loop has yet to deliver.
+    inline static int closeAnswersOnTheirWay = 0;
     bool Busy() const override { return busy; }
     BrowserDispatch Application() const override { return const_cast<QObject*>(&m_dispatch); }
     QString LocationName() const override { return title; }

@@ -28,10 +28,11 @@ struct FormFixture {
         settings.sync();
         if (beforeCreate)
             beforeCreate();
-        Application::setExceptionReporter([this](const QString& caption, const QString& text) {
-            errorCaptions << caption;
-            errors << text;
-        });
+        Application::setExceptionReporter(
+            [this](const QString& caption, const QString& text, const QString&) {
+                errorCaptions << caption;
+                errors << text;
+            });
         form = std::make_unique<TForm1>(FormServices{[this] { return makeBrowser(); },
                                                      ServerSettings(settingsPath()), nullptr});
     }
@@ -76,11 +77,24 @@ struct FormFixture {
         QTest::mouseClick(pages()->tabRow(), button, {}, pages()->tabRect(index).center());
     }
     // As a person double-clicks: press, release, press, through the window, so the platform
-    // makes the second press a double-click.
+    // makes the second press a double-click; a close it asks for is answered before it returns.
     void doubleClickTab(int index, Qt::MouseButton button = Qt::LeftButton) {
         QWidget* row = pages()->tabRow();
         const QPoint at = row->mapTo(row->window(), pages()->tabRect(index).center());
         QTest::mouseDClick(row->window()->windowHandle(), button, {}, at);
+        deliverCloseAnswers();
+    }
+    // Lets the event loop deliver the pages' answers to close requests, and those of the pages
+    // asked after them.
+    static void deliverCloseAnswers() {
+        while (FakeBrowser::closeAnswersOnTheirWay > 0)
+            QCoreApplication::processEvents();
+    }
+    // Closes the window as the user does, once the pages have answered; whether it closed.
+    bool closeWindow() {
+        form->close();
+        deliverCloseAnswers();
+        return !form->isVisible();
     }
 
     QTemporaryDir dir;

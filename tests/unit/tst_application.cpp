@@ -66,10 +66,11 @@ void TestApplication::guardReportsWhatLeavesAHandler() {
     QFETCH(int, kind);
     QFETCH(QString, text);
     QStringList captions, texts;
-    Application::setExceptionReporter([&](const QString& caption, const QString& t) {
-        captions << caption;
-        texts << t;
-    });
+    Application::setExceptionReporter(
+        [&](const QString& caption, const QString& t, const QString&) {
+            captions << caption;
+            texts << t;
+        });
     bool ranAfterThrow = false;
     const bool completed = Application::guard([&] {
         if (kind == 0)
@@ -88,7 +89,8 @@ void TestApplication::guardReportsWhatLeavesAHandler() {
 
 void TestApplication::guardPassesACompletedHandler() {
     int reports = 0;
-    Application::setExceptionReporter([&](const QString&, const QString&) { ++reports; });
+    Application::setExceptionReporter(
+        [&](const QString&, const QString&, const QString&) { ++reports; });
     int runs = 0;
     QVERIFY(Application::guard([&] { ++runs; }));
     QCOMPARE(runs, 1);
@@ -97,7 +99,8 @@ void TestApplication::guardPassesACompletedHandler() {
 
 void TestApplication::guardedForwardsArguments() {
     QStringList texts;
-    Application::setExceptionReporter([&](const QString&, const QString& t) { texts << t; });
+    Application::setExceptionReporter(
+        [&](const QString&, const QString& t, const QString&) { texts << t; });
     int sum = 0;
     auto handler = Application::guarded([&](int a, int b) {
         sum = a + b;

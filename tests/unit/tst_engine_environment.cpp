@@ -44,8 +44,6 @@ private slots:
     void characterTypeBecomesUtf8_data();
     void characterTypeBecomesUtf8();
     void steeringVariablesAreRemovedAndTheRestKept();
-    void commandLineIsTheProgramNameAlone_data();
-    void commandLineIsTheProgramNameAlone();
 
 private:
     Variables m_saved;
@@ -145,33 +143,6 @@ void TestEngineEnvironment::steeringVariablesAreRemovedAndTheRestKept() {
             qunsetenv(it.key().constData());
         else
             qputenv(it.key().constData(), it.value());
-}
-
-void TestEngineEnvironment::commandLineIsTheProgramNameAlone_data() {
-    QTest::addColumn<QByteArrayList>("arguments");
-    QTest::addColumn<QByteArray>("programName");
-    QTest::newRow("engine switches after the name")
-        << QByteArrayList{"/usr/bin/tiku-shell", "--webEngineArgs", "--remote-debugging-port=9339"}
-        << QByteArray("/usr/bin/tiku-shell");
-    QTest::newRow("Qt's own switches")
-        << QByteArrayList{"tiku-shell", "-platform", "vnc", "-qmljsdebugger=port:3768"}
-        << QByteArray("tiku-shell");
-    QTest::newRow("the name alone") << QByteArrayList{"./tiku-shell"} << QByteArray("./tiku-shell");
-    QTest::newRow("no arguments at all") << QByteArrayList{} << QByteArray("tiku-shell");
-}
-
-void TestEngineEnvironment::commandLineIsTheProgramNameAlone() {
-    QFETCH(QByteArrayList, arguments);
-    QFETCH(QByteArray, programName);
-    std::vector<char*> argv;
-    for (QByteArray& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    EngineEnvironment::ProgramNameOnly commandLine(int(arguments.size()), argv.data());
-    QCOMPARE(commandLine.argc(), 1);
-    QCOMPARE(QByteArray(commandLine.argv()[0]), programName);
-    QCOMPARE(commandLine.argv()[1], nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestEngineEnvironment)

@@ -24,8 +24,6 @@ private slots:
     void openGlLeftUnloadedIsNoNews_data();
     void openGlLeftUnloadedIsNoNews();
     void engineFlagsUnlessLoggingRulesAreSet();
-    void applicationArguments_data();
-    void applicationArguments();
 
 private:
     QtMessageHandler m_testHandler = nullptr;
@@ -126,42 +124,6 @@ void TestEngineQuiet::engineFlagsUnlessLoggingRulesAreSet() {
     const QStringList asked = EngineQuiet::engineFlags();
     qunsetenv("QT_LOGGING_RULES");
     QCOMPARE(asked, QStringList());
-}
-
-void TestEngineQuiet::applicationArguments_data() {
-    QTest::addColumn<QStringList>("given");
-    QTest::addColumn<QStringList>("flags");
-    QTest::addColumn<QStringList>("passed");
-    const QString shell = QStringLiteral("tiku-shell");
-    const QString marker = QStringLiteral("--webEngineArgs");
-    const QString quiet = QStringLiteral("--log-level=3");
-    QTest::newRow("program alone")
-        << QStringList{shell} << QStringList{quiet} << QStringList{shell, marker, quiet};
-    QTest::newRow("Qt's own options first")
-        << QStringList{shell, "-platform", "xcb"} << QStringList{quiet}
-        << QStringList{shell, "-platform", "xcb", marker, quiet};
-    QTest::newRow("engine flags given, ours last")
-        << QStringList{shell, marker, "--log-level=0"} << QStringList{quiet}
-        << QStringList{shell, marker, "--log-level=0", quiet};
-    QTest::newRow("no flags of ours") << QStringList{shell} << QStringList() << QStringList{shell};
-}
-
-void TestEngineQuiet::applicationArguments() {
-    QFETCH(QStringList, given);
-    QFETCH(QStringList, flags);
-    QFETCH(QStringList, passed);
-    std::vector<QByteArray> texts;
-    std::vector<char*> argv;
-    for (const QString& argument : given)
-        texts.push_back(argument.toLocal8Bit());
-    for (QByteArray& text : texts)
-        argv.push_back(text.data());
-    ApplicationArguments arguments(int(argv.size()), argv.data(), flags);
-    QStringList seen;
-    for (int i = 0; i < arguments.argc(); ++i)
-        seen << QString::fromLocal8Bit(arguments.argv()[i]);
-    QCOMPARE(seen, passed);
-    QCOMPARE(arguments.argv()[arguments.argc()], nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestEngineQuiet)

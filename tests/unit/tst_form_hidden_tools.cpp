@@ -111,7 +111,7 @@ void TestFormHiddenTools::presetPasswordFillsTheMaskedField() {
     QTemporaryDir dir;
     QSettings(dir.filePath("s.conf"), QSettings::IniFormat)
         .setValue("server/start_host", "qb.test");
-    Application::setExceptionReporter([](const QString&, const QString&) {});
+    Application::setExceptionReporter([](const QString&, const QString&, const QString&) {});
     for (const QString& stored : {QStringLiteral("Ab%9 x"), QString()}) {
         TForm1 form(FormServices{[] { return new FakeBrowser; },
                                  ServerSettings(dir.filePath("s.conf")),

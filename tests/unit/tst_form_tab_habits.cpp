@@ -98,13 +98,16 @@ void TestFormTabHabits::ctrlWClosesOnlyAPopupTab() {
     showWithTwoPopups(f);
     f.pages()->setActivePage(f.pages()->Pages(inView));
     typeInPage(f, Qt::Key_W, Qt::ControlModifier);
+    FormFixture::deliverCloseAnswers();
     QCOMPARE(f.pageNames(), remaining);
     QCOMPARE(f.activeName(), active);
     QCOMPARE(QApplication::focusWidget(), f.activeBrowser());
     QVERIFY(f.errors.isEmpty());
     // Again on what is left: pop-ups go one by one, and the main tab stays.
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         typeInPage(f, Qt::Key_W, Qt::ControlModifier);
+        FormFixture::deliverCloseAnswers();
+    }
     QVERIFY(f.pageNames().contains(QStringLiteral("jasfirst")));
 }
 
@@ -148,6 +151,14 @@ void TestFormTabHabits::focusGoesIntoThePageOfTheTabInView() {
     // A fresh main tab takes it too.
     f.form->createselfweb(QStringLiteral("http://qb.test/again"));
     QCOMPARE(QApplication::focusWidget(), f.mainBrowser());
+    // On the tab row the focus stays, so that its arrow keys go on from tab to tab.
+    QWidget* row = f.pages()->tabRow();
+    row->setFocus(Qt::TabFocusReason);
+    const int start = f.pages()->indexOf(f.pages()->ActivePage());
+    QTest::keyClick(row, Qt::Key_Right);
+    QTest::keyClick(row, Qt::Key_Right);
+    QCOMPARE(f.pages()->indexOf(f.pages()->ActivePage()), (start + 2) % f.pages()->PageCount());
+    QCOMPARE(QApplication::focusWidget(), row);
 }
 
 void TestFormTabHabits::tabsTellTheirPagesTitleAndAddress_data() {

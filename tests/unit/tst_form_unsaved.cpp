@@ -21,7 +21,8 @@ int closeRequests(const FakeBrowser* browser) {
     return int(browser->operations().count(QStringLiteral("RequestClose")));
 }
 
-// How a page answers the question whether it may close: at once or later, yes or no.
+// How a page answers the question whether it may close: by itself, or later (after asking the
+// user), yes or no.
 struct Answer {
     bool later;
     bool mayClose;
@@ -51,8 +52,8 @@ private slots:
 
 void TestFormUnsaved::aPopupTabClosesOnlyWhenItsPageAgrees_data() {
     QTest::addColumn<Answer>("answer");
-    QTest::newRow("agrees at once") << Answer{false, true};
-    QTest::newRow("refuses at once") << Answer{false, false};
+    QTest::newRow("agrees by itself") << Answer{false, true};
+    QTest::newRow("refuses by itself") << Answer{false, false};
     QTest::newRow("agrees after asking the user") << Answer{true, true};
     QTest::newRow("user stays on the page") << Answer{true, false};
 }
@@ -68,7 +69,7 @@ void TestFormUnsaved::aPopupTabClosesOnlyWhenItsPageAgrees() {
     const QPointer<TabSheet> sheet = f.pages()->Pages(1);
     f.clickTab(1);
     f.doubleClickTab(1);
-    // Asked once; a page that agreed at once is gone with its tab.
+    // Asked once; a page that agreed by itself is gone with its tab.
     QCOMPARE(popup.isNull(), !answer.later && answer.mayClose);
     if (popup)
         QCOMPARE(closeRequests(popup), 1);
@@ -76,6 +77,7 @@ void TestFormUnsaved::aPopupTabClosesOnlyWhenItsPageAgrees() {
         // Nothing goes while the page's question is open.
         QCOMPARE(f.pageNames(), (QStringList{"jasfirst", "jasfirst1", "jasfirst2"}));
         giveAnswer(popup, answer);
+        FormFixture::deliverCloseAnswers();
     }
     if (answer.mayClose) {
         QVERIFY(!sheet);
@@ -90,9 +92,9 @@ void TestFormUnsaved::aPopupTabClosesOnlyWhenItsPageAgrees() {
 }
 
 void TestFormUnsaved::theWindowClosesOnlyWhenEveryPageAgrees_data() {
-    QTest::addColumn<Answer>("answer"); // of the first pop-up; the others agree at once
-    QTest::newRow("all agree at once") << Answer{false, true};
-    QTest::newRow("one refuses at once") << Answer{false, false};
+    QTest::addColumn<Answer>("answer"); // of the first pop-up; the others agree by themselves
+    QTest::newRow("all agree by themselves") << Answer{false, true};
+    QTest::newRow("one refuses by itself") << Answer{false, false};
     QTest::newRow("one agrees after asking the user") << Answer{true, true};
     QTest::newRow("user stays on one page") << Answer{true, false};
 }
@@ -105,16 +107,20 @@ void TestFormUnsaved::theWindowClosesOnlyWhenEveryPageAgrees() {
     f.openPopup();
     FakeBrowser* asking = f.browserOf(1);
     asking->closeAnswer = answer.later ? std::nullopt : std::optional<bool>(answer.mayClose);
-    const bool closedAtOnce = f.form->close();
-    QCOMPARE(closedAtOnce, !answer.later && answer.mayClose);
+    // Nothing closes before the first answer has arrived.
+    QVERIFY(!f.form->close());
+    QVERIFY(f.form->isVisible());
+    FormFixture::deliverCloseAnswers();
+    const bool closedByThemselves = !f.form->isVisible();
+    QCOMPARE(closedByThemselves, !answer.later && answer.mayClose);
     // The pages are asked in tab order; after a refusal nobody else is.
     QCOMPARE(closeRequests(f.browserOf(0)), 1);
     QCOMPARE(closeRequests(asking), 1);
-    if (!closedAtOnce) {
-        QVERIFY(f.form->isVisible());
+    if (!closedByThemselves) {
         QCOMPARE(storedHeader(), QString());
         QCOMPARE(closeRequests(f.browserOf(2)), 0);
         giveAnswer(asking, answer);
+        FormFixture::deliverCloseAnswers();
     }
     QCOMPARE(f.form->isVisible(), !answer.mayClose);
     QCOMPARE(closeRequests(f.browserOf(2)), answer.mayClose ? 1 : 0);
@@ -127,7 +133,7 @@ void TestFormUnsaved::theWindowClosesOnlyWhenEveryPageAgrees() {
         return;
     // A later close asks again, and this time the page agrees.
     asking->closeAnswer = true;
-    QVERIFY(f.form->close());
+    QVERIFY(f.closeWindow());
     QCOMPARE(closeRequests(asking), 2);
     QCOMPARE(storedHeader(), QStringLiteral("&w&b页码，&p/&P"));
 }
@@ -141,6 +147,8 @@ void TestFormUnsaved::closingAgainWhileAPageIsAskingAsksNoOneElse() {
     QCOMPARE(closeRequests(f.mainBrowser()), 1);
     QVERIFY(f.form->isVisible());
     f.mainBrowser()->answerClose(true);
+    QVERIFY(f.form->isVisible()); // the answer is on its way
+    FormFixture::deliverCloseAnswers();
     QVERIFY(!f.form->isVisible());
     QCOMPARE(storedHeader(), QStringLiteral("&w&b页码，&p/&P"));
 }
@@ -151,6 +159,8 @@ void TestFormUnsaved::aTabThatGoesWhileItsPageIsAskedCountsAsAgreeing() {
     f.openPopup();
     f.browserOf(1)->closeAnswer = std::nullopt;
     QVERIFY(!f.form->close());
+    FormFixture::deliverCloseAnswers();
+    QVERIFY(f.browserOf(1)->closeRequestPending());
     delete f.pages()->Pages(1);
     QTRY_VERIFY(!f.form->isVisible());
     QCOMPARE(storedHeader(), QStringLiteral("&w&b页码，&p/&P"));

@@ -170,6 +170,28 @@ private:
     bool m_set = false;
 };
 
+// Set in a run of this test as a child of itself (see inAChildRun).
+constexpr char kChildRunVariable[] = "TIKU_PAGESETUP_CHILD_RUN";
+
+// Runs the current test row again in a child process and waits for it; for a row that changes
+// its own process (its mounts), so the rows after it run as they would alone. Returns the child's
+// output; `passed` and `skipped` say how it ended.
+QString inAChildRun(bool& passed, bool& skipped) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildRunVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(QTest::currentTestFunction()) + QLatin1Char(':') +
+                 QString::fromLatin1(QTest::currentDataTag())});
+    const bool finished = child.waitForFinished(60000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    passed = finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
+    skipped = passed && output.contains(QLatin1String("\nSKIP   : "));
+    return output;
+}
+
 QByteArray fileBytesOfStore() {
     QFile file(Registry::hivePath());
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -230,7 +252,7 @@ void TestPageSetup::blankWhileOpenFixedAfterClose() {
     QCOMPARE(valueIn(group, QStringLiteral("footer")), QString());
 
     f.form->show();
-    QVERIFY(f.form->close());
+    QVERIFY(f.closeWindow());
     QCOMPARE(valueIn(group, QStringLiteral("header")), kHeader);
     QCOMPARE(valueIn(group, QStringLiteral("footer")), kFooter);
     // As the file holds them for whoever reads the store: the header's comma is the full-width
@@ -276,12 +298,12 @@ void TestPageSetup::failureAtCloseKeepsTheWindowOpen() {
     f.form->show();
     QVERIFY(f.errors.isEmpty());
     makeStoreUnwritable();
-    QVERIFY(!f.form->close());
+    QVERIFY(!f.closeWindow());
     QVERIFY(f.form->isVisible());
     QCOMPARE(f.errors, QStringList{"Failed to set data for 'header'"});
     // Once the store can be written again, closing works and restores both values.
     QVERIFY(QDir(Registry::hivePath()).removeRecursively());
-    QVERIFY(f.form->close());
+    QVERIFY(f.closeWindow());
     QCOMPARE(valueIn(kGroup, QStringLiteral("header")), kHeader);
     QCOMPARE(valueIn(kGroup, QStringLiteral("footer")), kFooter);
 }
@@ -298,6 +320,16 @@ void TestPageSetup::aSecondCloseAfterTheFailureCloses_data() {
 void TestPageSetup::aSecondCloseAfterTheFailureCloses() {
     QFETCH(QString, how);
     QFETCH(QString, reason);
+    // The full disk is a file system mounted in a mount namespace of the process's own.
+    if (how == QLatin1String("full disk") && !qEnvironmentVariableIsSet(kChildRunVariable)) {
+        bool passed = false;
+        bool skipped = false;
+        const QString output = inAChildRun(passed, skipped);
+        if (skipped)
+            QSKIP(qPrintable(output.section(QStringLiteral("\nSKIP   : "), 1).section('\n', 0, 1)));
+        QVERIFY2(passed, qPrintable(output));
+        return;
+    }
     FormFixture f;
     QStringList details;
     Application::setExceptionReporter(
@@ -310,9 +342,9 @@ void TestPageSetup::aSecondCloseAfterTheFailureCloses() {
     if (const QString why = breakStore(how); !why.isEmpty())
         QSKIP(qPrintable(why));
     StderrCapture stderrText;
-    const bool closedFirst = f.form->close();
+    const bool closedFirst = f.closeWindow();
     const bool visibleAfterFirst = f.form->isVisible();
-    const bool closedSecond = f.form->close();
+    const bool closedSecond = f.closeWindow();
     const QString written = stderrText.text();
     repairStore(how);
 
@@ -361,7 +393,7 @@ void TestPageSetup::linesQSettingsCannotKeepAreSavedBeforeTheFirstRewrite() {
     if (copied)
         QCOMPARE(contentsOf(copy), original);
     f.form->show();
-    QVERIFY(f.form->close());
+    QVERIFY(f.closeWindow());
     QCOMPARE(f.errors, QStringList());
     QCOMPARE(valueIn(kGroup, QStringLiteral("header")), kHeader);
     // Only the first rewrite needed a copy.
@@ -383,7 +415,7 @@ void TestPageSetup::anEarlierCopyIsNeverOverwritten() {
         store.write(edited);
     }
     f.form->show();
-    QVERIFY(f.form->close());
+    QVERIFY(f.closeWindow());
     QCOMPARE(contentsOf(copy), contentsOf(fixture(QStringLiteral("hash-comment.ini"))));
     QCOMPARE(contentsOf(copy + QStringLiteral(".1")), edited);
     QCOMPARE(valueIn(kGroup, QStringLiteral("header")), kHeader);
@@ -410,7 +442,7 @@ void TestPageSetup::aFileThatCannotBeCopiedIsNotRewritten() {
             f.errors << text;
             details << detail;
         });
-    const bool closed = f.form->close();
+    const bool closed = f.closeWindow();
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
     QVERIFY(!closed);
     QCOMPARE(f.errors, QStringList{"Failed to set data for 'header'"});
@@ -432,7 +464,7 @@ void TestPageSetup::failureOfTheFooterAloneAtCloseKeepsTheWindowOpen() {
     {
         FileSizeLimit limit(withHeaderOnly);
         QVERIFY(limit.isSet());
-        QVERIFY(!f.form->close());
+        QVERIFY(!f.closeWindow());
     }
     QVERIFY(f.form->isVisible());
     QCOMPARE(f.errors, QStringList{"Failed to set data for 'footer'"});

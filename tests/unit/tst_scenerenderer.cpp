@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "app/Application.h"
+#include "app/SceneRendererChoice.h"
 #include "app/ShellError.h"
-#include "browser/SceneRenderer.h"
 #include "config/DisplaySettings.h"
 #include "config/ServerSettings.h"
 
@@ -33,9 +33,11 @@ private slots:
     void choice();
     void refusesAnUnknownRenderer_data();
     void refusesAnUnknownRenderer();
+    // First of the cases that use a renderer: the one it uses is Qt's for the whole process.
     void aBadSettingAtStartIsReportedAndAutoChosen();
-    void softwareDrawingLeavesTheWindowSystemsOpenGlAlone_data();
-    void softwareDrawingLeavesTheWindowSystemsOpenGlAlone();
+    void twoStepsAtStart_data();
+    void twoStepsAtStart();
+    void theUsersOwnOpenGlIntegrationWins();
     void anUnreadableFileIsLeftToTheServerSettings_data();
     void anUnreadableFileIsLeftToTheServerSettings();
 };
@@ -124,66 +126,97 @@ void TestSceneRenderer::refusesAnUnknownRenderer() {
     }
 }
 
+void TestSceneRenderer::twoStepsAtStart_data() {
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<bool>("gpuDevice");
+    QTest::addColumn<QString>("glRenderer");
+    QTest::addColumn<SceneRenderer>("expected");
+    QTest::addColumn<bool>("decidedBeforeTheApplication");
+    QTest::addColumn<bool>("sharesOpenGl");
+    // QT_XCB_GL_INTEGRATION=none after the first step: Qt's X11 platform reads it as the
+    // application object is made.
+    QTest::addColumn<bool>("leavesOpenGlUnloaded");
+    const auto gl = SceneRenderer::Gl;
+    const auto software = SceneRenderer::Software;
+    const QString llvmpipe = QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)");
+    const QString intel = QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)");
+    QTest::newRow("auto, hardware OpenGL")
+        << QByteArray() << true << intel << gl << false << true << false;
+    // OpenGL is started for the probe; the engine shares it either way.
+    QTest::newRow("auto, llvmpipe")
+        << QByteArray() << true << llvmpipe << software << false << true << false;
+    QTest::newRow("auto, no graphics device")
+        << QByteArray() << false << intel << software << true << false << true;
+    QTest::newRow("gl") << QByteArray("renderer=gl") << true << llvmpipe << gl << true << true
+                        << false;
+    QTest::newRow("software") << QByteArray("renderer=software") << true << intel << software
+                              << true << false << true;
+}
+
+// The first step's decision is handed to the second, which asks OpenGL only where it must.
+void TestSceneRenderer::twoStepsAtStart() {
+    QFETCH(QByteArray, display);
+    QFETCH(bool, gpuDevice);
+    QFETCH(QString, glRenderer);
+    QFETCH(SceneRenderer, expected);
+    QFETCH(bool, decidedBeforeTheApplication);
+    QFETCH(bool, sharesOpenGl);
+    QFETCH(bool, leavesOpenGlUnloaded);
+    QTemporaryDir dir;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
+    qunsetenv("QT_XCB_GL_INTEGRATION");
+    const SceneRendererStart start =
+        startSceneRendererChoice(DisplaySettings(writeSettings(dir, display)), gpuDevice);
+    const QByteArray glIntegration = qgetenv("QT_XCB_GL_INTEGRATION");
+    const bool glIntegrationSet = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
+    qunsetenv("QT_XCB_GL_INTEGRATION");
+    QCOMPARE(start.decided.has_value(), decidedBeforeTheApplication);
+    QCOMPARE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts), sharesOpenGl);
+    QCOMPARE(glIntegrationSet, leavesOpenGlUnloaded);
+    QCOMPARE(glIntegration, leavesOpenGlUnloaded ? QByteArray("none") : QByteArray());
+    int probes = 0;
+    const SceneRenderer chosen = completeSceneRendererChoice(start, [&] {
+        ++probes;
+        return glRenderer;
+    });
+    QCOMPARE(chosen, expected);
+    QCOMPARE(probes, decidedBeforeTheApplication ? 0 : 1);
+}
+
 void TestSceneRenderer::aBadSettingAtStartIsReportedAndAutoChosen() {
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("tiku-shell"))));
-    QFile file(config.filePath(QStringLiteral("tiku-shell/tiku-shell.conf")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[display]\nrenderer=fast\n");
-    file.close();
+    QTemporaryDir dir;
+    const QString path = writeSettings(dir, "renderer=fast");
 
     QStringList boxes;
     Application::setExceptionReporter(
-        [&](const QString&, const QString& text) { boxes.append(text); });
-    prepareSceneRenderer();
-    QVERIFY(boxes.isEmpty()); // in the shell there is no application yet to show it
-    completeSceneRendererChoice();
+        [&](const QString&, const QString& text, const QString&) { boxes.append(text); });
+    const SceneRendererStart start = startSceneRendererChoice(DisplaySettings(path), true);
+    const QStringList beforeTheApplication = boxes;
+    int probes = 0;
+    const SceneRenderer chosen = completeSceneRendererChoice(start, [&] {
+        ++probes;
+        return QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)");
+    });
     Application::resetExceptionReporter();
-    qunsetenv("XDG_CONFIG_HOME");
 
+    // In the shell there is no application yet to show it before the second step.
+    QCOMPARE(beforeTheApplication, QStringList());
     QCOMPARE(boxes.size(), 1);
-    QVERIFY2(boxes.first().startsWith(QStringLiteral("The setting [display] renderer in ")),
-             qPrintable(boxes.first()));
-    QVERIFY2(boxes.first().contains(QStringLiteral("'fast'")), qPrintable(boxes.first()));
-    QCOMPARE(sceneRenderer(),
-             chooseSceneRenderer(DisplaySettings::Renderer::Auto, hasGpuDevice(), probeGlRenderer));
+    QCOMPARE(boxes.first(), QStringLiteral("The setting [display] renderer in %1 is 'fast', which "
+                                           "is not one of auto, gl and software.")
+                                .arg(path));
+    QCOMPARE(probes, 1);
+    QCOMPARE(chosen, SceneRenderer::Software);
+    QCOMPARE(sceneRenderer(), SceneRenderer::Software);
 }
 
-void TestSceneRenderer::softwareDrawingLeavesTheWindowSystemsOpenGlAlone_data() {
-    QTest::addColumn<QByteArray>("setting");
-    QTest::addColumn<QByteArray>("before");
-    QTest::addColumn<QByteArray>("after");
-    QTest::newRow("software") << QByteArray("software") << QByteArray() << QByteArray("none");
-    QTest::newRow("software, the user's own choice")
-        << QByteArray("software") << QByteArray("xcb_egl") << QByteArray("xcb_egl");
-    QTest::newRow("gl") << QByteArray("gl") << QByteArray() << QByteArray();
-}
-
-// Qt's X11 platform reads QT_XCB_GL_INTEGRATION as the application object is made.
-void TestSceneRenderer::softwareDrawingLeavesTheWindowSystemsOpenGlAlone() {
-    QFETCH(QByteArray, setting);
-    QFETCH(QByteArray, before);
-    QFETCH(QByteArray, after);
-    QTemporaryDir config;
-    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-    QVERIFY(QDir().mkpath(config.filePath(QStringLiteral("tiku-shell"))));
-    QFile file(config.filePath(QStringLiteral("tiku-shell/tiku-shell.conf")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[display]\nrenderer=" + setting + "\n");
-    file.close();
-    if (before.isEmpty())
-        qunsetenv("QT_XCB_GL_INTEGRATION");
-    else
-        qputenv("QT_XCB_GL_INTEGRATION", before);
-
-    prepareSceneRenderer();
-    const QByteArray value = qgetenv("QT_XCB_GL_INTEGRATION");
-    const bool isSet = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
+void TestSceneRenderer::theUsersOwnOpenGlIntegrationWins() {
+    QTemporaryDir dir;
+    qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
+    (void)startSceneRendererChoice(DisplaySettings(writeSettings(dir, "renderer=software")), false);
+    const QByteArray glIntegration = qgetenv("QT_XCB_GL_INTEGRATION");
     qunsetenv("QT_XCB_GL_INTEGRATION");
-    qunsetenv("XDG_CONFIG_HOME");
-    QCOMPARE(isSet, !after.isEmpty());
-    QCOMPARE(value, after);
+    QCOMPARE(glIntegration, QByteArray("xcb_egl"));
 }
 
 void TestSceneRenderer::anUnreadableFileIsLeftToTheServerSettings_data() {

@@ -77,15 +77,13 @@ void PageControl::detach(TabSheet* sheet) {
     if (index < 0)
         return;
     TabRowAccessible::notify(m_tabRow, index, QAccessible::ObjectDestroyed);
-    const bool hadFocus = releaseFocus(sheet);
+    releaseFocus(sheet);
     m_pages.removeAt(index);
     m_stack->removeWidget(sheet);
     if (m_active == sheet) {
         m_active = nullptr;
         activate(m_pages.isEmpty() ? nullptr : m_pages[index < PageCount() ? index : 0]);
     }
-    if (hadFocus)
-        giveFocus(m_active);
     pageListChanged();
 }
 
@@ -100,12 +98,11 @@ void PageControl::hintChanged(TabSheet* sheet) {
 
 void PageControl::activate(TabSheet* sheet) {
     const int previous = indexOf(m_active);
-    const bool hadFocus = releaseFocus(m_active);
+    releaseFocus(m_active);
     m_active = sheet;
     if (sheet)
         m_stack->setCurrentWidget(sheet);
-    if (hadFocus)
-        giveFocus(sheet);
+    giveFocus(sheet);
     m_tabRow->relayout(); // the rows turn to bring the active tab's row next to the page
     layoutChildren();
     m_tabRow->revealActiveRow();
@@ -115,15 +112,16 @@ void PageControl::activate(TabSheet* sheet) {
 
 // The keyboard focus goes from page to page, never by way of the tab row, where Qt would move
 // it as the page that has it hides or goes.
-bool PageControl::releaseFocus(TabSheet* sheet) {
+void PageControl::releaseFocus(TabSheet* sheet) {
     QWidget* focus = QApplication::focusWidget();
-    if (!sheet || !focus || !sheet->isAncestorOf(focus))
-        return false;
-    focus->clearFocus();
-    return true;
+    if (sheet && focus && sheet->isAncestorOf(focus))
+        focus->clearFocus();
 }
 
+// The page in view takes the keys, except from the tab row, whose arrow keys go on switching tabs.
 void PageControl::giveFocus(TabSheet* sheet) {
+    if (m_tabRow->hasFocus())
+        return;
     if (QWidget* control = sheet ? sheet->firstControl() : nullptr)
         control->setFocus(Qt::OtherFocusReason);
 }

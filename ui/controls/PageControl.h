@@ -11,7 +11,8 @@ class QStyleOptionTabWidgetFrame;
 class TabRow;
 
 // A tab control whose tab row wraps onto further rows when the tabs do not fit on one, over a
-// page area that shows the active sheet.
+// page area that shows the active sheet. The sheet coming into view takes the keyboard focus,
+// except while the tab row has it.
 class PageControl : public QWidget {
     Q_OBJECT
 public:
@@ -61,8 +62,8 @@ private:
     void detach(TabSheet* sheet); // activates the page that followed, wrapping to the first
     void captionChanged(TabSheet* sheet);
     void hintChanged(TabSheet* sheet);
-    void activate(TabSheet* sheet);     // nullptr when no page is left
-    bool releaseFocus(TabSheet* sheet); // true when the focus was in it
+    void activate(TabSheet* sheet); // nullptr when no page is left
+    void releaseFocus(TabSheet* sheet);
     void giveFocus(TabSheet* sheet);
     void pageListChanged(); // relayouts, then emits pagesChanged
     void layoutChildren();

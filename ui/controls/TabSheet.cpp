@@ -75,6 +75,8 @@ void TabSheet::insertControl(QWidget* control) {
         if (!(control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide)))
             control->setVisible(true);
         layout()->activate();
+        if (m_control && m_control->ActivePage() == this)
+            m_control->giveFocus(this);
     }
 }
 
