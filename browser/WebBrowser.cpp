@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/ShellError.h"
+#include "browser/EmptyDocumentWindow.h"
 #include "browser/FindBar.h"
 #include "browser/HiddenViewBuffers.h"
 #include "browser/HttpHeaders.h"
@@ -224,7 +225,7 @@ void WebBrowser::onNewWindowRequested(QWebEngineNewWindowRequest& request) {
             QStringLiteral("The new window was not opened: its page belongs to another profile"));
         return;
     }
-    request.openIn(page);
+    EmptyDocumentWindow::openIn(request, page);
 }
 
 void WebBrowser::Navigate(const QString& url) {

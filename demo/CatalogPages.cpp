@@ -228,6 +228,16 @@ SiteResponse printPage(const RecordedRequest& request) {
     PageValues values = paperValues(*paper);
     values.insert(QStringLiteral("questions"),
                   questionsHtml(questionsOf(*paper), QuestionParts::Plain));
+    // How the print window is built: written at once into window.open('') or filled two seconds
+    // after window.open('about:blank'); printed as soon as it is written with &now=1.
+    const QUrlQuery query(request.query);
+    const bool fill = query.queryItemValue(QStringLiteral("window")) == QLatin1String("fill");
+    values.insert(QStringLiteral("window_kind"),
+                  fill ? QStringLiteral("fill") : QStringLiteral("write"));
+    values.insert(QStringLiteral("window_print"),
+                  query.queryItemValue(QStringLiteral("now")) == QLatin1String("1")
+                      ? QStringLiteral("1")
+                      : QStringLiteral("0"));
     return sitePage(request, QStringLiteral("打印：") + paper->title,
                     fillPage(QStringLiteral("print.html"), values));
 }

@@ -14,8 +14,9 @@ SiteResponse searchPage(const RecordedRequest& request);   // ?q=TEXT
 SiteResponse previewPopup(const RecordedRequest& request); // ?q=QUESTION_ID
 SiteResponse answerPopup(const RecordedRequest& request);  // ?q=QUESTION_ID
 SiteResponse detailPopup(const RecordedRequest& request);  // ?q=QUESTION_ID, an editing form
-SiteResponse printPage(const RecordedRequest& request);    // ?id=N, the first paper by default
-SiteResponse scanPage(const RecordedRequest& request);     // ?code=BARCODE
+// ?id=N, the first paper by default; &window=write|fill&now=1 choose how its print window is built
+SiteResponse printPage(const RecordedRequest& request);
+SiteResponse scanPage(const RecordedRequest& request); // ?code=BARCODE
 // Opens many question previews at once (?n=N pop-ups; with &auto=1 as soon as it loads).
 SiteResponse batchPreviewPage(const RecordedRequest& request);
 // Opens question details one pop-up at a time (?n=N), each 100 ms after the one before has

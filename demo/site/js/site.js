@@ -19,6 +19,13 @@
 //                         raises that N times in a row (0: without end), on a click or, with
 //                         ?auto=1, once loaded; then reports the answers to the site's beacon;
 //                         with ?guard=1 the page asks before it is left (beforeunload)
+//   data-print-window="write|fill" data-print-source="ID" data-print-at-once="0|1"
+//                         builds a print window from element ID, as many sites do: "write"
+//                         writes it into window.open('') at once, "fill" sets the body of
+//                         window.open('about:blank') two seconds later; with data-print-at-once
+//                         "1" the window is printed (w.print()) as soon as it holds the paper.
+//                         Then reports to the beacon what the window holds, as the opener reads
+//                         it; with ?auto=1 once the page has loaded
 //   data-permission="notifications|geolocation|camera"
 //                         asks the browser for it; the outcome is shown in #permission-result
 //                         and reported to the site's beacon
@@ -167,6 +174,63 @@
         var element = document.querySelector('[data-batch]');
         if (element && /[?&]auto=1(&|$)/.test(window.location.search)) {
             openBatch(parseInt(element.getAttribute('data-batch'), 10));
+        }
+    }
+
+    // The opener reads the window back through its own handle, as a site checks its print
+    // window before printing.
+    function reportPrintWindow(kind, w) {
+        var paper = w.document.getElementById('exam-paper');
+        if (navigator.sendBeacon) {
+            navigator.sendBeacon('/quillnet/beacon?print-window=' + kind +
+                                 '&title=' + encodeURIComponent(w.document.title) +
+                                 '&paper=' + (paper ? paper.textContent.length : 0));
+        }
+    }
+
+    function buildPrintWindow(element) {
+        var kind = element.getAttribute('data-print-window');
+        var atOnce = element.getAttribute('data-print-at-once') === '1';
+        var source = document.getElementById(element.getAttribute('data-print-source'));
+        var title = '打印：' + document.title;
+        var finish = function (w) {
+            if (atOnce) {
+                w.print();
+            }
+            reportPrintWindow(kind, w);
+        };
+        if (kind === 'fill') {
+            var blank = openPopupWith('about:blank', POPUP_FEATURES);
+            if (blank) {
+                window.setTimeout(function () {
+                    blank.document.title = title;
+                    blank.document.body.innerHTML = source.outerHTML;
+                    finish(blank);
+                }, 2000);
+            }
+            return;
+        }
+        var w = openPopupWith('', POPUP_FEATURES);
+        if (w) {
+            w.document.write('<!DOCTYPE html><html><head><meta charset="utf-8"><title>' + title +
+                             '</title></head><body>' + source.outerHTML + '</body></html>');
+            w.document.close();
+            finish(w);
+        }
+    }
+
+    function onPrintWindowClick(event) {
+        var element = event.target.closest('[data-print-window]');
+        if (element) {
+            event.preventDefault();
+            buildPrintWindow(element);
+        }
+    }
+
+    function buildPrintWindowOnLoad() {
+        var element = document.querySelector('[data-print-window]');
+        if (element && /[?&]auto=1(&|$)/.test(window.location.search)) {
+            buildPrintWindow(element);
         }
     }
 
@@ -385,5 +449,7 @@
     document.addEventListener('click', onDetailsClick);
     window.addEventListener('load', tellOpenerDetailLoaded);
     window.addEventListener('load', openDetailsOnLoad);
+    document.addEventListener('click', onPrintWindowClick);
+    window.addEventListener('load', buildPrintWindowOnLoad);
     document.addEventListener('DOMContentLoaded', markActiveNavigation);
 })();

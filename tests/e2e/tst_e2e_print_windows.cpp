@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: MIT
+// Print windows that pages build themselves: a blank pop-up the opener writes into, shown in a
+// tab of its own, printed from there, with the opener's handle on it still working.
+#include "E2eMain.h"
+#include "ShellFixture.h"
+#include "browser/BrowserProfile.h"
+#include "browser/PagePrinter.h"
+#include "printing/Registry.h"
+
+#include <QFile>
+#include <QPrinter>
+#include <QUrlQuery>
+
+class TestE2ePrintWindows : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init() { server.clearRequests(); }
+    void cleanup() { PagePrinter::setPrintDialog(nullptr); }
+
+    void aWrittenPrintWindowShowsInItsTabAndPrints_data();
+    void aWrittenPrintWindowShowsInItsTabAndPrints();
+    void theOtherTabsAndThePageSetupOutliveAPrintWindow();
+
+private:
+    // What the opener reported reading back through its handle on the print window.
+    std::optional<QUrlQuery> openersReport(ShellFixture& shell, const QString& kind) {
+        const auto report = shell.waitForRequest([&](const RecordedRequest& r) {
+            return r.path == QLatin1String("/quillnet/beacon") &&
+                   r.query.startsWith(QStringLiteral("print-window=%1&").arg(kind));
+        });
+        if (!report)
+            return std::nullopt;
+        return QUrlQuery(report->query);
+    }
+
+    DemoServer server;
+    std::unique_ptr<QWebEngineProfile> profile;
+    QTemporaryDir output;
+};
+
+void TestE2ePrintWindows::initTestCase() {
+    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
+    profile.reset(createShellProfile());
+}
+
+void TestE2ePrintWindows::cleanupTestCase() {
+    profile.reset();
+}
+
+void TestE2ePrintWindows::aWrittenPrintWindowShowsInItsTabAndPrints_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("printAtOnce");
+    QTest::newRow("document.write into window.open('')") << "write" << false;
+    QTest::newRow("body filled 2 s after window.open('about:blank')") << "fill" << false;
+    QTest::newRow("window.open(''), written, then w.print()") << "write" << true;
+    QTest::newRow("window.open('about:blank'), filled, then w.print()") << "fill" << true;
+}
+
+void TestE2ePrintWindows::aWrittenPrintWindowShowsInItsTabAndPrints() {
+    QFETCH(QString, kind);
+    QFETCH(bool, printAtOnce);
+    const QString pdf = output.filePath(kind + (printAtOnce ? "-printed.pdf" : ".pdf"));
+    int asked = 0;
+    PagePrinter::setPrintDialog([&](QPrinter& printer, QWidget*) {
+        ++asked;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/print.html?window=%1&now=%2&auto=1")
+                                    .arg(kind, printAtOnce ? "1" : "0")));
+
+    // The window is a tab of the shell's own, in view.
+    QTRY_COMPARE_WITH_TIMEOUT(shell.pages()->PageCount(), 2, 20000);
+    QCOMPARE(shell.pageNames(), QStringList({"jasfirst", "jasfirst1"}));
+    QCOMPARE(shell.pages()->ActivePage(), shell.pages()->Pages(1));
+    WebBrowser* popup = shell.browserOf(1);
+    QSignalSpy printed(popup->printer(), &PagePrinter::finished);
+
+    // The opener read the paper back through its handle once it had written it.
+    const auto report = openersReport(shell, kind);
+    QVERIFY(report);
+    const QString title = report->queryItemValue(QStringLiteral("title"), QUrl::FullyDecoded);
+    const int paperLength = report->queryItemValue(QStringLiteral("paper")).toInt();
+    QVERIFY2(title.startsWith(QStringLiteral("打印：")), qPrintable(title));
+    QVERIFY(paperLength > 100);
+
+    // The tab shows that same document.
+    QTRY_VERIFY_WITH_TIMEOUT(popup->view()->isVisible(), 10000);
+    QCOMPARE(ShellFixture::runJavaScript(popup, QStringLiteral("document.title")).toString(),
+             title);
+    QCOMPARE(ShellFixture::runJavaScript(
+                 popup, QStringLiteral("document.getElementById('exam-paper').textContent.length"))
+                 .toInt(),
+             paperLength);
+    QCOMPARE(popup->LocationName(), title);
+
+    if (printAtOnce) {
+        // Printed from the pop-up's tab, not from the opener's.
+        QVERIFY(printed.wait(30000) || !printed.isEmpty());
+        QCOMPARE(printed.first().first().toBool(), true);
+        QCOMPARE(asked, 1);
+        QVERIFY(!shell.mainBrowser()->printer()->isPrinting());
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("%PDF"));
+        QVERIFY(bytes.contains("/Type /Page"));
+    } else {
+        // Ctrl+P in the tab prints it as any other page.
+        QVERIFY(popup->printer()->print());
+        QVERIFY(printed.wait(30000) || !printed.isEmpty());
+        QCOMPARE(printed.first().first().toBool(), true);
+        QCOMPARE(asked, 1);
+    }
+
+    // Still there once the document has been shown and painted for a while.
+    QTest::qWait(1000);
+    QCOMPARE(ShellFixture::runJavaScript(popup, QStringLiteral("document.title")).toString(),
+             title);
+    QVERIFY2(shell.errors.isEmpty(), qPrintable(shell.errors.join('\n')));
+}
+
+// The main tab's document and what it held, and a pop-up opened before, are still there after a
+// print window; closing the window then restores the print header and footer.
+void TestE2ePrintWindows::theOtherTabsAndThePageSetupOutliveAPrintWindow() {
+    const QString group = QStringLiteral("SoftWare/Microsoft/Internet Explorer/PageSetup");
+    const auto read = [&](const QString& name) {
+        QSettings hive(Registry::hivePath(), QSettings::IniFormat);
+        return hive.value(group + QLatin1Char('/') + name, QStringLiteral("<absent>")).toString();
+    };
+    {
+        ShellFixture shell(profile.get(), server);
+        QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+        QVERIFY(shell.openBatchOfPopups(1));
+        WebBrowser* earlier = shell.browserOf(1);
+        ShellFixture::runJavaScript(earlier, QStringLiteral("window.keptAnswer = '甲'"));
+        WebBrowser* main = shell.mainBrowser();
+        QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/print.html?window=write")));
+        ShellFixture::runJavaScript(main, QStringLiteral("window.keptAnswer = '乙'"));
+        shell.pages()->setActivePage(shell.pages()->Pages(0));
+        QTRY_VERIFY(main->view()->isVisible());
+        QCOMPARE(read(QStringLiteral("header")), QString());
+
+        QVERIFY(shell.openPopupFromMainTab(QStringLiteral("print-window")));
+        QVERIFY(openersReport(shell, QStringLiteral("write")));
+        WebBrowser* printWindow = shell.browserOf(2);
+        QTRY_VERIFY_WITH_TIMEOUT(printWindow->view()->isVisible(), 10000);
+        QTest::qWait(1000);
+
+        QCOMPARE(ShellFixture::runJavaScript(earlier, QStringLiteral("window.keptAnswer")),
+                 QVariant(QStringLiteral("甲")));
+        QCOMPARE(ShellFixture::runJavaScript(main, QStringLiteral("window.keptAnswer")),
+                 QVariant(QStringLiteral("乙")));
+        QVERIFY(shell.closeWindow());
+        QVERIFY2(shell.errors.isEmpty(), qPrintable(shell.errors.join('\n')));
+    }
+    QCOMPARE(read(QStringLiteral("header")), QStringLiteral("&w&b页码，&p/&P"));
+    QCOMPARE(read(QStringLiteral("footer")), QStringLiteral("&u&b&d"));
+}
+
+TIKU_E2E_MAIN(TestE2ePrintWindows)
+#include "tst_e2e_print_windows.moc"
