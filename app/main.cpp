@@ -4,6 +4,7 @@
 #include "app/EngineEnvironment.h"
 #include "app/EngineQuiet.h"
 #include "app/MaximisedWindow.h"
+#include "app/QtTranslations.h"
 #include "app/SceneRendererChoice.h"
 #include "app/SessionEnd.h"
 #include "browser/BrowserProfile.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
     const SceneRendererStart renderer = startSceneRendererChoice(DisplaySettings(), hasGpuDevice());
     ApplicationArguments arguments(argc > 0 ? argv[0] : nullptr, EngineQuiet::engineFlags());
     Application app(arguments.argc(), arguments.argv());
+    loadQtTranslations();
     completeSceneRendererChoice(renderer, probeGlRenderer);
     checkHiddenViewBuffers();
     // The form's font is a Windows face; fall back on faces that carry Latin and CJK glyphs.

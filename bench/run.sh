@@ -17,9 +17,11 @@
 #   BENCH_BUILD_DIR=/tmp/other bench/run.sh  # the shell and demo server of another build tree
 #   BENCH_SHELL_RENDERER=gl bench/run.sh  # the shell with [display] renderer=gl (or software)
 #   BENCH_FIGURES="memory regained" BENCH_PROGRAMS=shell bench/run.sh  # only some figures and
-#                                       # programs (startup popup detail memory regained;
+#                                       # programs (startup firstframe popup detail tabswitch
+#                                       # memory regained;
 #                                       # shell baseline chromium)
 #   BENCH_SMAPS_DIR=/tmp/smaps bench/run.sh  # keeps each process's smaps at every memory reading
+#   BENCH_FIGURES=print bench/run.sh    # only the print figures (the exam paper to PDF and CUPS)
 # Also BENCH_IDLE_SECONDS (10) and BENCH_SCREEN (1920x1080).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -27,13 +29,14 @@ cd "$(dirname "$0")/.."
 # What building and running need, then what only the benchmark needs: a window manager to
 # maximise windows under Xvfb, xdotool to click, xwd and xprop to look, Chromium to compare with
 # (taskset, dbus-daemon and gnome-keyring come with the build's dependencies).
-scripts/install-deps.sh openbox xdotool x11-apps x11-utils python3 chromium
+scripts/install-deps.sh openbox xdotool x11-apps x11-utils python3 chromium poppler-utils
 
 build=${BENCH_BUILD_DIR:-build}
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --target tiku-shell tiku-shell-password tiku-demo-server >&2
+cmake --build "$build" --target tiku-shell tiku-shell-password tiku-demo-server tiku-bench-print >&2
+export BENCH_PRINT_TOOL="$build/bench/tiku-bench-print"
 
 # The baseline builds with the project once the top level adds bench/, and on its own until then.
 if grep -q 'add_subdirectory(bench)' CMakeLists.txt && [ "$build" = build ]; then

@@ -2,21 +2,15 @@
 #include "browser/PagePrinter.h"
 
 #include "app/Application.h"
+#include "printing/PrintEvents.h"
+#include "printing/PrintJob.h"
 
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QWebEngineView>
 
 namespace {
 
-bool showPrintDialog(QPrinter& printer, QWidget* parent) {
-    QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("打印"));
-    return dialog.exec() == QDialog::Accepted;
-}
-
-PagePrinter::PrintDialog& currentDialog() {
-    static PagePrinter::PrintDialog dialog = showPrintDialog;
+PagePrinter::SettingsDialog& currentDialog() {
+    static PagePrinter::SettingsDialog dialog = askPrintSettings;
     return dialog;
 }
 
@@ -44,40 +38,51 @@ private:
 } // namespace
 
 PagePrinter::PagePrinter(QWebEngineView* view) : QObject(view), m_view(view) {
-    connect(view, &QWebEngineView::printFinished, this, [this](bool ok) {
-        if (!m_printer)
-            return; // a print preview's rendering, not ours
-        m_printer.reset();
-        if (!ok)
-            Application::showException(QStringLiteral("The page could not be printed"));
-        emit finished(ok);
-    });
+    installPrintEventGate(view->page());
 }
 
 PagePrinter::~PagePrinter() = default;
 
-void PagePrinter::setPrintDialog(PrintDialog dialog) {
-    currentDialog() = dialog ? std::move(dialog) : PrintDialog(showPrintDialog);
+void PagePrinter::setSettingsDialog(SettingsDialog dialog) {
+    currentDialog() = dialog ? std::move(dialog) : SettingsDialog(askPrintSettings);
+}
+
+QString PagePrinter::documentTitle() const {
+    const QString title = m_view->page()->title().trimmed();
+    return title.isEmpty() ? m_view->page()->url().toDisplayString() : title;
 }
 
 bool PagePrinter::print() {
-    if (m_printer || !m_view)
+    if (m_job || !m_view)
         return false;
     QWidget* window = m_view->window();
     if (windowsAsking().contains(window))
         return false;
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    // The engine rasterises what it prints; 300 dpi keeps small print legible.
-    printer->setResolution(300);
+    // Idempotent; for a page the view took since (its next document gets the gate).
+    installPrintEventGate(m_view->page());
+    const QString title = documentTitle();
+    auto job = std::make_unique<PrintJob>(m_view->page(), title);
+    std::optional<PrintSettings> settings;
     {
         const QPointer<PagePrinter> self(this);
         const AskingWindow asking(window);
-        const bool accepted = currentDialog()(*printer, window);
+        settings = currentDialog()(job->previewMaker(), title, window);
         // The tab may have been closed while the dialog was open.
-        if (!accepted || !self || !m_view)
+        if (!self || !m_view)
             return false;
     }
-    m_printer = std::move(printer);
-    m_view->print(m_printer.get());
+    if (!settings) {
+        job->cancel();
+        return false;
+    }
+    m_job = std::move(job);
+    connect(m_job.get(), &PrintJob::finished, this,
+            Application::guarded([this](bool ok, const QString& error) {
+                m_job.release()->deleteLater();
+                if (!ok && !error.isEmpty())
+                    Application::showException(error);
+                emit finished(ok);
+            }));
+    m_job->start(*settings);
     return true;
 }

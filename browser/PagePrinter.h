@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "printing/PrintDialog.h"
+
 #include <QObject>
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
-class QPrinter;
+class PrintJob;
 class QWebEngineView;
 class QWidget;
 
-// Prints a view's page through the system print dialog, for window.print() and Ctrl+P. The
-// engine prints asynchronously: the printer lives until it has finished, and a second print
-// while one runs is refused. A window shows one print dialog at a time: a print asked for while
-// one is open there (from any of its tabs) is dropped.
+// Prints a view's page, for window.print() and Ctrl+P: the print dialog previews the engine's
+// PDF of the page, and the PDF of the pages chosen goes to the chosen file or printer. A second
+// print while one runs is refused. A window shows one print dialog at a time: a print asked for
+// while one is open there (from any of its tabs) is dropped.
 class PagePrinter : public QObject {
     Q_OBJECT
 public:
@@ -24,16 +27,20 @@ public:
     // was started: cancelled, a print of this page still running, or a print dialog already open
     // in this window.
     bool print();
-    bool isPrinting() const { return m_printer != nullptr; }
+    bool isPrinting() const { return m_job != nullptr; }
 
-    // The print dialog: sets up `printer` and returns whether to print. Tests replace it.
-    using PrintDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
-    static void setPrintDialog(PrintDialog dialog);
+    // The print dialog: asks for the settings, previewing what `makePdf` makes. Tests replace it.
+    using SettingsDialog = std::function<std::optional<PrintSettings>(
+        const PdfMaker& makePdf, const QString& documentTitle, QWidget* parent)>;
+    static void setSettingsDialog(SettingsDialog dialog);
 
 signals:
+    // The print has ended: the file written or the job taken by the printer's queue, or not.
     void finished(bool ok);
 
 private:
+    QString documentTitle() const;
+
     QPointer<QWebEngineView> m_view;
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<PrintJob> m_job;
 };

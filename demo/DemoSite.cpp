@@ -7,6 +7,7 @@
 #include "demo/DemoServer.h"
 #include "demo/ExamPages.h"
 #include "demo/HostilePages.h"
+#include "demo/PrintablePaper.h"
 #include "demo/SitePage.h"
 #include "demo/TeacherPages.h"
 #include "demo/UploadPages.h"
@@ -74,6 +75,7 @@ const Route routes[] = {
     {"/quillnet/answer.html", Methods::Read, answerPopup},
     {"/quillnet/detail.html", Methods::Read, detailPopup},
     {"/quillnet/print.html", Methods::Read, printPage},
+    {"/quillnet/exam-paper.html", Methods::Read, printablePaperPage},
     {"/quillnet/login.html", Methods::Read, loginPage},
     {"/quillnet/login", Methods::Post, loginSubmit},
     {"/quillnet/logout", Methods::Read, logoutPage},

@@ -11,6 +11,8 @@ packages=(
     fonts-noto-cjk
     xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools desktop-file-utils appstream
     openssl iproute2 at-spi2-core
+    qt6-pdf-dev qt6-translations-l10n
+    libcups2-dev cups-daemon cups-client cups-filters poppler-utils
     "$@"
 )
 

@@ -11,9 +11,10 @@ figures; BENCH_SHELL_RENDERER (the shell's [display] renderer: auto, gl or softw
 default); BENCH_IDLE_SECONDS (10); BENCH_SCREEN (1920x1080); BENCH_MODES ("xvfb offscreen
 xvfb-2cpu": xvfb-2cpu is the timings under X with the programs on two CPUs only,
 BENCH_TWO_CPUS, 0,1 unless set);
-BENCH_FIGURES ("startup firstframe popup detail tabswitch memory regained": which groups of
-figures, firstframe and tabswitch under X only; regained
-measures the one-tab figure as well, which it is read against); BENCH_PROGRAMS ("shell baseline
+BENCH_FIGURES ("startup firstframe popup detail tabswitch memory regained print": which groups of
+figures, firstframe and tabswitch under X only; regained measures the one-tab figure as well,
+which it is read against; print is the exam paper printed through the shell's print route, see
+printing.py); BENCH_PROGRAMS ("shell baseline
 chromium"); BENCH_SMAPS_DIR (unset: where to keep every process's /proc/PID/smaps at each memory
 reading)."""
 
@@ -30,13 +31,15 @@ from programs import Program
 from redirector import Redirector
 from session import KeyringSession
 from report import table
+from printing import print_table
 from stats import median
 
 POPUPS_FOR = {"memory10": 9, "memory50": 49}  # tabs = the batch page's + its pop-ups
 CLOSED_POPUPS = 50
 DETAILS_FOR = {"detail10": 10, "detail50": 50}  # question-detail pop-ups opened in turn
 
-FIGURE_GROUPS = ["startup", "firstframe", "popup", "detail", "tabswitch", "memory", "regained"]
+FIGURE_GROUPS = ["startup", "firstframe", "popup", "detail", "tabswitch", "memory", "regained",
+                 "print"]
 TAB_SWITCHES = 6  # per start, turn about between two tabs
 
 # The row sets: name, X or offscreen, the CPUs the programs run on, only the timings.
@@ -244,7 +247,7 @@ def main(argv):
               f"and CPU; idle interval {idle_seconds:g} s; Xvfb screen {screen}.", ""]
     try:
         measures = Measures(server, redirector, idle_seconds, timeout=120)
-        for name in modes:
+        for name in modes if set(figures) - {"print"} else []:
             run = Run(programs, measures, rounds, memory_rounds, figures)
             platform, cpus, timings_only = MODES[name]
             display = XDisplay(screen) if platform == "xvfb" else None
@@ -254,6 +257,11 @@ def main(argv):
                 if display:
                     display.stop()
             output += table(name, results, programs, notes + run.notes) + [""]
+        if "print" in figures:
+            output += print_table(os.environ["BENCH_PRINT_TOOL"], server.host,
+                                  programs["chromium"].binary if "chromium" in programs else None,
+                                  rounds, {**os.environ, **session.env(),
+                                           "QT_QPA_PLATFORM": "offscreen"}) + [""]
     finally:
         redirector.stop()
         server.stop()

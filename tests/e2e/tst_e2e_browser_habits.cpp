@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrinter>
 #include <QTimer>
 #include <QWheelEvent>
 #include <csignal>
@@ -22,7 +21,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init() { server.clearRequests(); }
-    void cleanup() { PagePrinter::setPrintDialog(nullptr); }
+    void cleanup() { PagePrinter::setSettingsDialog(nullptr); }
 
     void printingAPageAsksThenPrints_data();
     void printingAPageAsksThenPrints();
@@ -63,11 +62,11 @@ void TestE2eBrowserHabits::printingAPageAsksThenPrints() {
     QFETCH(bool, byKeyboard);
     const QString pdf = output.filePath(byKeyboard ? "keys.pdf" : "page.pdf");
     int asked = 0;
-    PagePrinter::setPrintDialog([&](QPrinter& printer, QWidget*) {
+    PagePrinter::setSettingsDialog([&](const PdfMaker&, const QString&, QWidget*) {
         ++asked;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
+        PrintSettings settings;
+        settings.pdfPath = pdf;
+        return std::optional<PrintSettings>(settings);
     });
     ShellFixture shell(profile.get(), server);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
@@ -96,9 +95,9 @@ void TestE2eBrowserHabits::printingAPageAsksThenPrints() {
 
 void TestE2eBrowserHabits::cancellingThePrintDialogPrintsNothing() {
     int asked = 0;
-    PagePrinter::setPrintDialog([&](QPrinter&, QWidget*) {
+    PagePrinter::setSettingsDialog([&](const PdfMaker&, const QString&, QWidget*) {
         ++asked;
-        return false;
+        return std::optional<PrintSettings>();
     });
     ShellFixture shell(profile.get(), server);
     WebBrowser* main = shell.mainBrowser();
@@ -114,24 +113,25 @@ void TestE2eBrowserHabits::aPrintLoopGetsOneDialogAndTheWindowStillCloses() {
     bool loopEnded = false;
     // The dialog stays open, running its own loop as a real one does, until the page has made all
     // its calls; a person would then cancel it.
-    PagePrinter::setPrintDialog([&](QPrinter&, QWidget*) {
-        if (++asked > 1)
-            return false; // a second dialog: already wrong, and not left open
-        QEventLoop dialogLoop;
-        const auto connection = connect(
-            &server, &DemoServer::requestReceived, &dialogLoop, [&](const RecordedRequest& r) {
-                if (r.path == QLatin1String("/quillnet/beacon") &&
-                    r.query.startsWith(QLatin1String("runaway=print&done=1000"))) {
-                    loopEnded = true;
-                    dialogLoop.quit();
-                }
-            });
-        QTimer::singleShot(30000, &dialogLoop, &QEventLoop::quit);
-        if (!loopEnded)
-            dialogLoop.exec();
-        disconnect(connection);
-        return false;
-    });
+    PagePrinter::setSettingsDialog(
+        [&](const PdfMaker&, const QString&, QWidget*) -> std::optional<PrintSettings> {
+            if (++asked > 1)
+                return std::nullopt; // a second dialog: already wrong, and not left open
+            QEventLoop dialogLoop;
+            const auto connection = connect(
+                &server, &DemoServer::requestReceived, &dialogLoop, [&](const RecordedRequest& r) {
+                    if (r.path == QLatin1String("/quillnet/beacon") &&
+                        r.query.startsWith(QLatin1String("runaway=print&done=1000"))) {
+                        loopEnded = true;
+                        dialogLoop.quit();
+                    }
+                });
+            QTimer::singleShot(30000, &dialogLoop, &QEventLoop::quit);
+            if (!loopEnded)
+                dialogLoop.exec();
+            disconnect(connection);
+            return std::nullopt;
+        });
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/runaway.html?kind=print&n=1000")));
     ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("start-runaway"));
     QTRY_VERIFY_WITH_TIMEOUT(loopEnded, 40000);

@@ -8,7 +8,6 @@
 #include "printing/Registry.h"
 
 #include <QFile>
-#include <QPrinter>
 #include <QUrlQuery>
 
 class TestE2ePrintWindows : public QObject {
@@ -17,7 +16,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init() { server.clearRequests(); }
-    void cleanup() { PagePrinter::setPrintDialog(nullptr); }
+    void cleanup() { PagePrinter::setSettingsDialog(nullptr); }
 
     void aWrittenPrintWindowShowsInItsTabAndPrints_data();
     void aWrittenPrintWindowShowsInItsTabAndPrints();
@@ -63,11 +62,11 @@ void TestE2ePrintWindows::aWrittenPrintWindowShowsInItsTabAndPrints() {
     QFETCH(bool, printAtOnce);
     const QString pdf = output.filePath(kind + (printAtOnce ? "-printed.pdf" : ".pdf"));
     int asked = 0;
-    PagePrinter::setPrintDialog([&](QPrinter& printer, QWidget*) {
+    PagePrinter::setSettingsDialog([&](const PdfMaker&, const QString&, QWidget*) {
         ++asked;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
+        PrintSettings settings;
+        settings.pdfPath = pdf;
+        return std::optional<PrintSettings>(settings);
     });
     ShellFixture shell(profile.get(), server);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));

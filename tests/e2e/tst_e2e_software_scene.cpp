@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QPrinter>
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -67,7 +66,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init() { server.clearRequests(); }
-    void cleanup() { PagePrinter::setPrintDialog(nullptr); }
+    void cleanup() { PagePrinter::setSettingsDialog(nullptr); }
 
     void aPageShows();
     void tabsRepaintAfterSwitches();
@@ -220,10 +219,10 @@ void TestE2eSoftwareScene::aHiddenTabKeepsWhatItHolds() {
 
 void TestE2eSoftwareScene::aPagePrints() {
     const QString pdf = output.filePath(QStringLiteral("software.pdf"));
-    PagePrinter::setPrintDialog([&](QPrinter& printer, QWidget*) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return true;
+    PagePrinter::setSettingsDialog([&](const PdfMaker&, const QString&, QWidget*) {
+        PrintSettings settings;
+        settings.pdfPath = pdf;
+        return std::optional<PrintSettings>(settings);
     });
     ShellFixture shell(profile.get(), server);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "printing/PrintSettings.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPageLayout>
+#include <QPair>
+#include <QString>
+
+// A PDF handed to a CUPS queue as one job, so that the queue's own filters render it for its
+// printer. The job carries the page's title as its name.
+struct CupsJobResult {
+    int jobId = 0; // the queue's job id; 0 when refused
+    QString error; // why it was refused
+};
+
+// The job's IPP options for what the user chose; `paper` is the paper the PDF was made on.
+// The PDF already holds only the pages chosen, so no page selection is passed.
+QList<QPair<QByteArray, QByteArray>> cupsJobOptions(const PrintSettings& settings,
+                                                    const QPageLayout& paper);
+
+// Sends `pdf` to `settings.printerName` on the CUPS server libcups is pointed at (the system's,
+// or CUPS_SERVER). Blocks until the server has taken the whole document or refused it: call it
+// off the GUI thread.
+CupsJobResult submitCupsJob(const QByteArray& pdf, const PrintSettings& settings,
+                            const QPageLayout& paper, const QString& title);

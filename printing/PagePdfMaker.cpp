@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: MIT
+#include "printing/PagePdfMaker.h"
+
+#include "app/Application.h"
+#include "printing/CssPageRule.h"
+#include "printing/PrintEvents.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+
+namespace {
+
+CssPageRule pageRuleFromJson(const QString& json) {
+    const QJsonObject object = QJsonDocument::fromJson(json.toUtf8()).object();
+    return {object.value(QLatin1String("size")).toString(),
+            object.value(QLatin1String("marginTop")).toString(),
+            object.value(QLatin1String("marginRight")).toString(),
+            object.value(QLatin1String("marginBottom")).toString(),
+            object.value(QLatin1String("marginLeft")).toString()};
+}
+
+QString pageGoneMessage() {
+    return QStringLiteral("页面已关闭，无法生成打印内容。");
+}
+
+} // namespace
+
+PagePdfMaker::PagePdfMaker(QWebEnginePage* page, QObject* parent) : QObject(parent), m_page(page) {}
+
+PagePdfMaker::~PagePdfMaker() {
+    // Whoever waits is told, rather than left waiting for an answer that never comes.
+    std::deque<Request> waiting;
+    waiting.swap(m_waiting);
+    for (Request& request : waiting)
+        request.done({{}, request.layout, pageGoneMessage()});
+}
+
+void PagePdfMaker::make(const QPageLayout& layout, const QPageRanges& pages, bool backgrounds,
+                        Done done) {
+    m_waiting.push_back({layout, pages, backgrounds, std::move(done)});
+    if (!m_busy)
+        QTimer::singleShot(0, this, Application::guarded([this] { startNext(); }));
+}
+
+void PagePdfMaker::finish() {
+    if (m_page)
+        m_page->runJavaScript(closePrintScript(), QWebEngineScript::ApplicationWorld);
+}
+
+void PagePdfMaker::startNext() {
+    if (m_busy || m_waiting.empty())
+        return;
+    m_busy = true;
+    if (!m_page)
+        return complete({{}, m_waiting.front().layout, pageGoneMessage()});
+    m_page->settings()->setAttribute(QWebEngineSettings::PrintElementBackgrounds,
+                                     m_waiting.front().backgrounds);
+    // The page's beforeprint runs, and its @page rule is read, before the engine lays it out;
+    // the callback comes only once both are done.
+    const QPointer<PagePdfMaker> self(this);
+    m_page->runJavaScript(openPrintAndReadPageRuleScript(), QWebEngineScript::ApplicationWorld,
+                          Application::guarded([self](const QVariant& rule) {
+                              if (!self || self->m_waiting.empty())
+                                  return;
+                              self->printOn(applyCssPageRule(self->m_waiting.front().layout,
+                                                             pageRuleFromJson(rule.toString())));
+                          }));
+}
+
+void PagePdfMaker::printOn(const QPageLayout& layout) {
+    if (!m_page)
+        return complete({{}, layout, pageGoneMessage()});
+    const QPointer<PagePdfMaker> self(this);
+    m_page->printToPdf(
+        Application::guarded([self, layout](const QByteArray& pdf) {
+            if (!self)
+                return;
+            if (pdf.isEmpty())
+                return self->complete(
+                    {{}, layout, QStringLiteral("浏览器引擎未能生成打印内容（PDF）。")});
+            self->complete({pdf, layout, {}});
+        }),
+        layout, m_waiting.front().pages);
+}
+
+void PagePdfMaker::complete(const Result& result) {
+    Request request = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    m_busy = false;
+    if (!m_waiting.empty())
+        QTimer::singleShot(0, this, Application::guarded([this] { startNext(); }));
+    request.done(result);
+}

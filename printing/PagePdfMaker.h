@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPageLayout>
+#include <QPageRanges>
+#include <QPointer>
+#include <QString>
+#include <deque>
+#include <functional>
+
+class QWebEnginePage;
+
+// Makes a page's PDF with the engine (vector: its text stays text, its fonts embedded), one at a
+// time, as the engine makes only one at once: a request made while one runs waits its turn. The
+// paper is the one asked for with the page's own `@page` rule applied, as a browser does.
+class PagePdfMaker : public QObject {
+    Q_OBJECT
+public:
+    struct Result {
+        QByteArray pdf;     // empty on failure
+        QPageLayout layout; // the paper it was made on
+        QString error;      // why there is no PDF
+    };
+    using Done = std::function<void(const Result&)>;
+
+    explicit PagePdfMaker(QWebEnginePage* page, QObject* parent = nullptr);
+    ~PagePdfMaker() override;
+
+    // Makes the PDF of `pages` (empty: every page) on `layout`, with or without the page's
+    // backgrounds, then calls `done`, once, never from within this call.
+    void make(const QPageLayout& layout, const QPageRanges& pages, bool backgrounds, Done done);
+
+    // Ends the print for the page: it gets its afterprint. Later requests open a new one.
+    void finish();
+
+private:
+    struct Request {
+        QPageLayout layout;
+        QPageRanges pages;
+        bool backgrounds = true;
+        Done done;
+    };
+    void startNext();
+    void printOn(const QPageLayout& layout);
+    void complete(const Result& result);
+
+    QPointer<QWebEnginePage> m_page;
+    std::deque<Request> m_waiting;
+    bool m_busy = false;
+};

@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+class QPdfDocument;
+
+// One page of a PDF as a white sheet of a given width, drawn the first time it comes into view,
+// so that a long document costs only the pages looked at.
+class PdfPageSheet : public QWidget {
+    Q_OBJECT
+public:
+    PdfPageSheet(QPdfDocument* document, int page, bool grayscale, int width,
+                 QWidget* parent = nullptr);
+
+    // The sheet as drawn, drawing it now if it has not been yet.
+    QImage image();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPointer<QPdfDocument> m_document;
+    int m_page;
+    bool m_grayscale;
+    QImage m_image;
+};

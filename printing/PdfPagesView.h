@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+
+class PdfPageSheet;
+class QLabel;
+class QPdfDocument;
+class QVBoxLayout;
+
+// The print preview's pages: chosen pages of a PDF one under the other as white sheets, each as
+// wide as the view, with its page number under it; in shades of grey for a print without
+// colour. Or a message in their place, while the PDF is made or when it cannot be.
+class PdfPagesView : public QScrollArea {
+    Q_OBJECT
+public:
+    explicit PdfPagesView(QWidget* parent = nullptr);
+
+    // Shows `pages` (0-based) of `document`, which must stay loaded while shown.
+    void showPages(QPdfDocument* document, const QList<int>& pages, bool grayscale);
+    void showMessage(const QString& text);
+
+    // What is shown: the sheets (drawing any not drawn yet), the message.
+    int sheetCount() const { return int(m_sheets.size()); }
+    QList<QImage> sheets() const;
+    QString message() const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void redraw();
+    void clear();
+
+    QWidget* m_content;
+    QVBoxLayout* m_column;
+    QLabel* m_message;
+    QPointer<QPdfDocument> m_document;
+    QList<int> m_pages;
+    bool m_grayscale = false;
+    QList<PdfPageSheet*> m_sheets;
+    QTimer m_resized;
+};

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "printing/PdfSavePath.h"
+#include "printing/PrintDialog.h"
+#include "printing/PrinterList.h"
+#include "printing/RememberedPrintChoices.h"
+
+#include <QBuffer>
+#include <QDialog>
+#include <QHash>
+#include <QPdfDocument>
+#include <QTimer>
+#include <optional>
+
+class PdfPagesView;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QFormLayout;
+class QLabel;
+class QLayout;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+// What the print dialog asks the system: the printers, where choices are remembered, where a
+// PDF goes. Tests hand in their own.
+struct PrintDialogServices {
+    PrinterSource printers = systemPrinters;
+    RememberedPrintChoicesFile choicesFile;
+    PdfSavePathQuestion askPdfPath = askPdfSavePath;
+};
+
+// The print dialog, as a browser's print preview: the pages as they will come out beside the
+// choices of destination, pages, copies, paper, orientation, margins, background graphics,
+// duplex and colour. A change of layout has the PDF made again; Enter prints, Esc cancels.
+class PrintPreviewDialog : public QDialog {
+    Q_OBJECT
+public:
+    PrintPreviewDialog(PdfMaker makePdf, QString documentTitle, PrintDialogServices services,
+                       QWidget* parent = nullptr);
+    ~PrintPreviewDialog() override;
+
+    // The user's choice once the dialog is accepted.
+    const std::optional<PrintSettings>& chosen() const { return m_chosen; }
+    // The pages of the PDF shown; -1 while it is being made or when it could not be.
+    int pageCount() const { return m_pageCount; }
+
+public slots:
+    void accept() override;
+
+private:
+    void buildWindow();
+    QWidget* buildChoices();
+    void connectChoices();
+    void fillDestinations();
+    void applyRemembered();
+    void fillPapers(const QPageSize& wanted);
+    void showDestinationOptions();
+
+    void destinationChanged();
+    void layoutChanged();
+    void makePreview();
+    void pdfArrived(const QByteArray& pdf, const QString& error);
+    void documentStatusChanged(QPdfDocument::Status status);
+    void pagesChanged();
+
+    const PrinterChoice* printer() const;
+    bool toPdf() const { return printer() == nullptr; }
+    QMarginsF minimumMargins() const;
+    PrintSettings currentSettings() const;
+    // The pages to print (empty: all), or the reason they cannot be.
+    std::optional<QPageRanges> chosenPages(QString* problem) const;
+    QString layoutProblem() const;
+    void showProblem(const QString& problem);
+    void finish();
+    QString proposedPdfPath() const;
+    void remember(const PrintSettings& settings);
+
+    PdfMaker m_makePdf;
+    QString m_title;
+    PrintDialogServices m_services;
+    QList<PrinterChoice> m_printers;
+    RememberedPrintChoices m_remembered;
+    QList<QPageSize> m_papers;
+    mutable QHash<QString, QMarginsF> m_minimumMargins;
+
+    PdfPagesView* m_preview;
+    QFormLayout* m_form = nullptr;
+    QComboBox* m_destination = nullptr;
+    QComboBox* m_pagesChoice = nullptr;
+    QLineEdit* m_pagesText = nullptr;
+    QLayout* m_copiesRow = nullptr;
+    QSpinBox* m_copies = nullptr;
+    QCheckBox* m_collate = nullptr;
+    QComboBox* m_paper = nullptr;
+    QComboBox* m_orientation = nullptr;
+    QComboBox* m_margins = nullptr;
+    QWidget* m_customMarginsBox = nullptr;
+    QDoubleSpinBox* m_marginLeft = nullptr;
+    QDoubleSpinBox* m_marginTop = nullptr;
+    QDoubleSpinBox* m_marginRight = nullptr;
+    QDoubleSpinBox* m_marginBottom = nullptr;
+    QCheckBox* m_background = nullptr;
+    QComboBox* m_duplex = nullptr;
+    QComboBox* m_color = nullptr;
+    QLabel* m_pageCountLabel;
+    QLabel* m_problem;
+    QPushButton* m_print;
+
+    QTimer m_remake;
+    quint64 m_generation = 0;       // of the latest PDF asked for
+    quint64 m_loadedGeneration = 0; // of the PDF m_document reads
+    QBuffer m_pdf;                  // the bytes m_document reads: goes after it
+    QPdfDocument m_document{nullptr};
+    // Where the preview is: its PDF being made, shown (m_pageCount pages), or not to be had.
+    enum class Preview { Making, Shown, Failed };
+    Preview m_state = Preview::Making;
+    int m_pageCount = -1;
+    bool m_printWhenReady = false;
+    std::optional<PrintSettings> m_chosen;
+};

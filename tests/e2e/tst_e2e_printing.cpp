@@ -1,0 +1,464 @@
+// SPDX-License-Identifier: MIT
+// Printing an exam paper through the shell's print route on the real engine: the PDF read back
+// with QtPdf (pages, paper, text, edges), exact page ranges, the page's own @page paper, its
+// print events as the server saw them, and a job through a CUPS scheduler of the test's own.
+#include "E2eMain.h"
+#include "ShellFixture.h"
+#include "browser/BrowserProfile.h"
+#include "browser/PagePrinter.h"
+#include "printing/DefaultPageLayout.h"
+#include "tests/common/PrivateCupsd.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QProcess>
+#include <QUrlQuery>
+
+namespace {
+
+constexpr double pointsPerMm = 72.0 / 25.4;
+
+// The paper's pages as QtPdf reads them back.
+struct PrintedPaper {
+    int pageCount = 0;
+    QList<QSizeF> pageSizes; // points
+    QStringList texts;       // per page
+    QList<QImage> images;    // per page, at 2 pixels per point (144 dpi)
+    QByteArray bytes;
+};
+
+PrintedPaper readPdf(const QByteArray& bytes, bool render = false) {
+    PrintedPaper paper;
+    paper.bytes = bytes;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QPdfDocument document(nullptr);
+    document.load(&buffer);
+    paper.pageCount = document.pageCount();
+    for (int i = 0; i < paper.pageCount; ++i) {
+        const QSizeF size = document.pagePointSize(i);
+        paper.pageSizes << size;
+        paper.texts << document.getAllText(i).text();
+        if (render)
+            paper.images << document.render(i, (size * 2).toSize());
+    }
+    return paper;
+}
+
+PrintedPaper readPdfFile(const QString& path, bool render = false) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? readPdf(file.readAll(), render) : PrintedPaper{};
+}
+
+// The marks of the pages printed ("Page 2 of 10" gives 2), in order; 0 where none.
+QList<int> pageMarks(const PrintedPaper& paper, int pageCount) {
+    QList<int> marks;
+    for (const QString& text : paper.texts) {
+        int found = 0;
+        for (int page = 1; page <= pageCount && !found; ++page)
+            if (text.simplified().contains(
+                    QStringLiteral("Page %1 of %2").arg(page).arg(pageCount)))
+                found = page;
+        marks << found;
+    }
+    return marks;
+}
+
+// The fonts of a PDF as poppler's pdffonts lists them, one line each ("name type encoding emb sub
+// uni object ID"): the embedded ones say "yes" in the emb column.
+QStringList fontsOf(const QString& pdf) {
+    QProcess pdffonts;
+    pdffonts.start(QStringLiteral("pdffonts"), {pdf});
+    if (!pdffonts.waitForFinished(20000) || pdffonts.exitCode() != 0)
+        return {QStringLiteral("pdffonts (Debian poppler-utils) could not read the file")};
+    QStringList lines =
+        QString::fromLocal8Bit(pdffonts.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    return lines.mid(2); // after the heading and its rule
+}
+
+bool isDark(QRgb pixel) {
+    return qAlpha(pixel) > 200 && qRed(pixel) < 90 && qGreen(pixel) < 90 && qBlue(pixel) < 90;
+}
+
+// The widest dark horizontal line on `image` (a full-width border or rule): its first and last
+// column, in millimetres from the sheet's left edge. {-1, -1} when none is wider than half.
+QPair<double, double> widestRule(const QImage& image) {
+    QPair<int, int> best{-1, -1};
+    for (int y = 0; y < image.height(); ++y) {
+        int start = -1;
+        for (int x = 0; x <= image.width(); ++x) {
+            const bool dark = x < image.width() && isDark(image.pixel(x, y));
+            if (dark && start < 0)
+                start = x;
+            if (!dark && start >= 0) {
+                if (x - start > best.second - best.first)
+                    best = {start, x - 1};
+                start = -1;
+            }
+        }
+    }
+    if (best.second - best.first < image.width() / 2)
+        return {-1, -1};
+    const double mmPerPixel = 1 / (2 * pointsPerMm);
+    return {best.first * mmPerPixel, (best.second + 1) * mmPerPixel};
+}
+
+PrintSettings toPdf(const QString& path, const QPageRanges& pages = {}) {
+    PrintSettings settings;
+    settings.destination = PrintSettings::Destination::PdfFile;
+    settings.pdfPath = path;
+    settings.layout = defaultPageLayout();
+    settings.pages = pages;
+    return settings;
+}
+
+QPageRanges range(int from, int to) {
+    QPageRanges pages;
+    if (from > 0)
+        pages.addRange(from, to);
+    return pages;
+}
+
+} // namespace
+
+class TestE2ePrinting : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init() { server.clearRequests(); }
+    void cleanup() { PagePrinter::setSettingsDialog(nullptr); }
+
+    void aPaperPrintsAsTextOnWholePages();
+    void printEventsComeAroundThePrinting_data();
+    void printEventsComeAroundThePrinting();
+    void exactlyThePagesAsked_data();
+    void exactlyThePagesAsked();
+    void twentyPrintsInARow();
+    void thePagesOwnPaperIsHonoured_data();
+    void thePagesOwnPaperIsHonoured();
+    void aJobReachesThePrintersQueueWithItsNameAndPages();
+    void aTabClosedWhileItsDialogIsOpenPrintsNothing();
+
+private:
+    // The print dialog as the shell's is used: it previews (waits for the PDF of every page,
+    // as its preview does) and then answers `settings`, or cancels.
+    struct Dialog {
+        int asked = 0;
+        QString title;
+        int previewPages = 0;
+        QString paperId;             // the page's, for its print events
+        QStringList eventsWhenAsked; // the print events the server had when the dialog opened
+    };
+    void answerWith(Dialog& dialog, const std::optional<PrintSettings>& settings);
+    // The print events of the page `paperId` as the server received them: "before", "after".
+    QStringList printEvents(const QString& paperId) const;
+    // Prints the `pages`-page paper in a new shell; true once the print has ended. `ok` is its
+    // outcome.
+    bool printPaper(const QString& query, const std::optional<PrintSettings>& settings,
+                    bool* ok = nullptr, QStringList* errors = nullptr);
+
+    DemoServer server;
+    std::unique_ptr<QWebEngineProfile> profile;
+    QTemporaryDir output;
+};
+
+void TestE2ePrinting::initTestCase() {
+    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
+    profile.reset(createShellProfile());
+}
+
+void TestE2ePrinting::cleanupTestCase() {
+    profile.reset();
+}
+
+QStringList TestE2ePrinting::printEvents(const QString& paperId) const {
+    QStringList events;
+    for (const RecordedRequest& r : server.requests()) {
+        const QUrlQuery query(r.query);
+        if (r.path == QLatin1String("/quillnet/beacon") &&
+            query.queryItemValue(QStringLiteral("paper")) == paperId)
+            events << query.queryItemValue(QStringLiteral("print"));
+    }
+    return events;
+}
+
+void TestE2ePrinting::answerWith(Dialog& dialog, const std::optional<PrintSettings>& settings) {
+    PagePrinter::setSettingsDialog(
+        [this, &dialog, settings](const PdfMaker& makePdf, const QString& title, QWidget*) {
+            ++dialog.asked;
+            dialog.title = title;
+            dialog.eventsWhenAsked = printEvents(dialog.paperId);
+            QByteArray preview;
+            bool made = false;
+            makePdf(settings.value_or(toPdf({})), [&](const QByteArray& pdf, const QString&) {
+                preview = pdf;
+                made = true;
+            });
+            if (QTest::qWaitFor([&] { return made; }, 30000))
+                dialog.previewPages = readPdf(preview).pageCount;
+            return settings;
+        });
+}
+
+bool TestE2ePrinting::printPaper(const QString& query, const std::optional<PrintSettings>& settings,
+                                 bool* ok, QStringList* errors) {
+    Dialog dialog;
+    answerWith(dialog, settings);
+    ShellFixture shell(profile.get(), server);
+    if (!shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?") + query))
+        return false;
+    WebBrowser* main = shell.mainBrowser();
+    QSignalSpy printed(main->printer(), &PagePrinter::finished);
+    if (!main->printer()->print())
+        return false;
+    const bool ended = !printed.isEmpty() || printed.wait(60000);
+    if (ok)
+        *ok = ended && printed.first().first().toBool();
+    if (errors)
+        *errors = shell.errors;
+    return ended;
+}
+
+void TestE2ePrinting::aPaperPrintsAsTextOnWholePages() {
+    const QString pdf = output.filePath(QStringLiteral("paper.pdf"));
+    Dialog dialog;
+    answerWith(dialog, toPdf(pdf));
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?pages=4")));
+    WebBrowser* main = shell.mainBrowser();
+    QSignalSpy printed(main->printer(), &PagePrinter::finished);
+    // As a person prints it: the page's own button, window.print().
+    ShellFixture::clickElement(main, QStringLiteral("print-button"));
+    QVERIFY(printed.wait(60000));
+    QCOMPARE(printed.first().first().toBool(), true);
+    QCOMPARE(dialog.asked, 1);
+    QCOMPARE(dialog.title, QStringLiteral("七年级数学期末试卷（4 页）"));
+    QCOMPARE(dialog.previewPages, 4);
+    QVERIFY(shell.errors.isEmpty());
+
+    const PrintedPaper paper = readPdfFile(pdf, true);
+    QCOMPARE(paper.pageCount, 4);
+    QCOMPARE(pageMarks(paper, 4), (QList<int>{1, 2, 3, 4}));
+    for (int i = 0; i < paper.pageCount; ++i) {
+        QCOMPARE(paper.pageSizes[i].toSize(), QSize(595, 842)); // A4 in points
+        QVERIFY2(paper.texts[i].contains(QStringLiteral("阅读下列材料")),
+                 qPrintable(paper.texts[i]));
+        QVERIFY(paper.texts[i].contains(QStringLiteral("Work out the mean score")));
+        QVERIFY(paper.texts[i].contains(QStringLiteral("答题卡")));
+        // The full-width answer card and table lie inside the 10 mm margins, both edges kept.
+        const auto [left, right] = widestRule(paper.images[i]);
+        QVERIFY2(qAbs(left - 10) < 1.5 && qAbs(right - 200) < 1.5,
+                 qPrintable(QStringLiteral("page %1: %2..%3 mm").arg(i + 1).arg(left).arg(right)));
+    }
+    // Text, and its fonts embedded; no page is one big picture.
+    const QStringList fonts = fontsOf(pdf);
+    QVERIFY(!fonts.isEmpty());
+    for (const QString& font : fonts)
+        QVERIFY2(font.contains(QLatin1String(" yes ")), qPrintable(font));
+    QVERIFY(!paper.bytes.contains("/DCTDecode"));
+    QVERIFY2(paper.bytes.size() < 1500 * 1024, qPrintable(QString::number(paper.bytes.size())));
+}
+
+void TestE2ePrinting::printEventsComeAroundThePrinting_data() {
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("printed") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestE2ePrinting::printEventsComeAroundThePrinting() {
+    QFETCH(bool, confirmed);
+    const QString pdf = output.filePath(QStringLiteral("events.pdf"));
+    QFile::remove(pdf);
+    Dialog dialog;
+    answerWith(dialog, confirmed ? std::optional(toPdf(pdf)) : std::nullopt);
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?pages=2")));
+    WebBrowser* main = shell.mainBrowser();
+    dialog.paperId = ShellFixture::runJavaScript(main, QStringLiteral("paperId")).toString();
+    QVERIFY(!dialog.paperId.isEmpty());
+    QSignalSpy printed(main->printer(), &PagePrinter::finished);
+    ShellFixture::clickElement(main, QStringLiteral("print-button"));
+    QTRY_COMPARE_WITH_TIMEOUT(dialog.asked, 1, 20000);
+    // Nothing fires as the dialog opens; beforeprint comes as the pages are first made.
+    QCOMPARE(dialog.eventsWhenAsked.join(','), QString());
+    QCOMPARE(dialog.previewPages, 2);
+    if (confirmed)
+        QTRY_COMPARE_WITH_TIMEOUT(printed.size(), 1, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(printEvents(dialog.paperId), (QStringList{"before", "after"}), 20000);
+    // And nothing more, however many PDFs were made.
+    QTest::qWait(300);
+    QCOMPARE(printEvents(dialog.paperId), (QStringList{"before", "after"}));
+    QCOMPARE(QFile::exists(pdf), confirmed);
+    if (confirmed) {
+        // What beforeprint wrote into the page is on the paper; afterprint took it away after.
+        QVERIFY(
+            readPdfFile(pdf).texts.value(0).contains(QStringLiteral("打印准备完毕（第 1 次）")));
+        QCOMPARE(ShellFixture::runJavaScript(main,
+                                             QStringLiteral("document.getElementById('print-stamp')"
+                                                            ".textContent"))
+                     .toString(),
+                 QString());
+    }
+    QVERIFY(shell.errors.isEmpty());
+}
+
+void TestE2ePrinting::exactlyThePagesAsked_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QList<int>>("printed"); // empty: refused
+    QTest::newRow("1-1") << 1 << 1 << QList<int>{1};
+    QTest::newRow("1-2") << 1 << 2 << QList<int>{1, 2};
+    QTest::newRow("2-3") << 2 << 3 << QList<int>{2, 3};
+    QTest::newRow("2-2") << 2 << 2 << QList<int>{2};
+    QTest::newRow("the last") << 10 << 10 << QList<int>{10};
+    QTest::newRow("all") << 0 << 0 << QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    QTest::newRow("running past the end: clipped") << 9 << 12 << QList<int>{9, 10};
+    QTest::newRow("past the end: refused") << 11 << 12 << QList<int>{};
+}
+
+void TestE2ePrinting::exactlyThePagesAsked() {
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QList<int>, printed);
+    const QString pdf = output.filePath(QStringLiteral("range-%1-%2.pdf").arg(from).arg(to));
+    bool ok = false;
+    QStringList errors;
+    QVERIFY(printPaper(QStringLiteral("pages=10"), toPdf(pdf, range(from, to)), &ok, &errors));
+    if (printed.isEmpty()) {
+        QVERIFY(!ok);
+        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(QStringLiteral("超出范围")) &&
+                     errors.first().contains(QStringLiteral("共 10 页")),
+                 qPrintable(errors.first()));
+        return;
+    }
+    QVERIFY(ok);
+    QCOMPARE(errors, QStringList());
+    const PrintedPaper paper = readPdfFile(pdf);
+    QCOMPARE(pageMarks(paper, 10), printed);
+}
+
+void TestE2ePrinting::twentyPrintsInARow() {
+    Dialog dialog;
+    const QString pdf = output.filePath(QStringLiteral("again.pdf"));
+    answerWith(dialog, toPdf(pdf, range(1, 2)));
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?pages=10")));
+    WebBrowser* main = shell.mainBrowser();
+    for (int i = 1; i <= 20; ++i) {
+        QFile::remove(pdf);
+        QSignalSpy printed(main->printer(), &PagePrinter::finished);
+        QVERIFY(main->printer()->print());
+        QVERIFY(printed.wait(60000));
+        QCOMPARE(printed.first().first().toBool(), true);
+        QCOMPARE(pageMarks(readPdfFile(pdf), 10), (QList<int>{1, 2}));
+    }
+    QCOMPARE(dialog.asked, 20);
+    QVERIFY(shell.errors.isEmpty());
+}
+
+void TestE2ePrinting::thePagesOwnPaperIsHonoured_data() {
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<QSizeF>("sizeMm");
+    QTest::addColumn<double>("marginMm");
+    QTest::newRow("A3 landscape") << "a3-landscape" << QSizeF(420, 297) << 15.0;
+    QTest::newRow("B4") << "b4" << QSizeF(250, 353) << 12.0;
+    QTest::newRow("8K") << "8k" << QSizeF(270, 390) << 15.0;
+}
+
+void TestE2ePrinting::thePagesOwnPaperIsHonoured() {
+    QFETCH(QString, paper);
+    QFETCH(QSizeF, sizeMm);
+    QFETCH(double, marginMm);
+    const QString pdf = output.filePath(paper + QStringLiteral(".pdf"));
+    bool ok = false;
+    // Chosen in the dialog: A4 portrait with 10 mm margins; the page's @page rule wins.
+    QVERIFY(printPaper(QStringLiteral("pages=2&paper=") + paper, toPdf(pdf), &ok));
+    QVERIFY(ok);
+    const PrintedPaper printed = readPdfFile(pdf, true);
+    QCOMPARE(printed.pageCount, 2);
+    QCOMPARE(pageMarks(printed, 2), (QList<int>{1, 2}));
+    for (int i = 0; i < printed.pageCount; ++i) {
+        const QSizeF mm = printed.pageSizes[i] / pointsPerMm;
+        QVERIFY2(qAbs(mm.width() - sizeMm.width()) < 1.5 &&
+                     qAbs(mm.height() - sizeMm.height()) < 1.5,
+                 qPrintable(QStringLiteral("%1 x %2 mm").arg(mm.width()).arg(mm.height())));
+        const auto [left, right] = widestRule(printed.images[i]);
+        QVERIFY2(qAbs(left - marginMm) < 1.5 && qAbs(right - (sizeMm.width() - marginMm)) < 1.5,
+                 qPrintable(QStringLiteral("%1..%2 mm").arg(left).arg(right)));
+    }
+}
+
+void TestE2ePrinting::aJobReachesThePrintersQueueWithItsNameAndPages() {
+    PrivateCupsd cupsd;
+    if (!cupsd.isRunning())
+        QSKIP(qPrintable(QStringLiteral("no private CUPS scheduler: ") + cupsd.whyNot()));
+    if (!cupsd.addPdfFileQueue(QStringLiteral("exam-room")))
+        QSKIP(qPrintable(cupsd.whyNot()));
+    PrintSettings settings;
+    settings.destination = PrintSettings::Destination::Printer;
+    settings.printerName = QStringLiteral("exam-room");
+    settings.layout = defaultPageLayout();
+    settings.pages = range(2, 3);
+    settings.copies = 2;
+    settings.collate = true;
+    bool ok = false;
+    QStringList errors;
+    QVERIFY(printPaper(QStringLiteral("pages=10"), settings, &ok, &errors));
+    QVERIFY2(ok, qPrintable(errors.join('\n') + cupsd.log()));
+    const QList<PrivateCupsd::Job> jobs = cupsd.jobs();
+    QCOMPARE(jobs.size(), 1);
+    QCOMPARE(jobs.first().title, QStringLiteral("七年级数学期末试卷（10 页）"));
+    const std::optional<PrivateCupsd::Job> done = cupsd.waitForCompletedJob(jobs.first().id);
+    QVERIFY2(done && done->state == IPP_JSTATE_COMPLETED, qPrintable(cupsd.log()));
+    // What the queue's device received, after CUPS' own filter: pages 2 and 3, twice, collated,
+    // still text.
+    const PrintedPaper paper = readPdfFile(cupsd.outputPath(QStringLiteral("exam-room")));
+    QCOMPARE(pageMarks(paper, 10), (QList<int>{2, 3, 2, 3}));
+    QVERIFY(paper.texts.value(0).contains(QStringLiteral("Work out the mean score")));
+}
+
+void TestE2ePrinting::aTabClosedWhileItsDialogIsOpenPrintsNothing() {
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?pages=2")));
+    (void)ShellFixture::runJavaScript(
+        shell.mainBrowser(), QStringLiteral("window.open('/quillnet/exam-paper.html?pages=2'); 1"));
+    QTRY_COMPARE_WITH_TIMEOUT(shell.pageNames().size(), 2, 20000);
+    WebBrowser* popup = shell.browserOf(1);
+    QVERIFY(ShellFixture::waitIdle(popup));
+    const QString pdf = output.filePath(QStringLiteral("closed.pdf"));
+    bool previewed = false;
+    // The user closes the pop-up's tab while its print dialog is open (after its preview), then
+    // confirms.
+    PagePrinter::setSettingsDialog([&](const PdfMaker& makePdf, const QString&, QWidget*) {
+        makePdf(toPdf(pdf),
+                [&](const QByteArray& bytes, const QString&) { previewed = !bytes.isEmpty(); });
+        (void)QTest::qWaitFor([&] { return previewed; }, 30000);
+        shell.doubleClickTab(1);
+        (void)QTest::qWaitFor([&] { return shell.pageNames().size() == 1; }, 20000);
+        return std::optional<PrintSettings>(toPdf(pdf));
+    });
+    QVERIFY(!popup->printer()->print());
+    QVERIFY(previewed);
+    QCOMPARE(shell.pageNames(), QStringList{"jasfirst"});
+    QTest::qWait(500);
+    QVERIFY(!QFile::exists(pdf));
+    QVERIFY(shell.errors.isEmpty());
+    // The window carries on: its main tab still prints.
+    QSignalSpy printed(shell.mainBrowser()->printer(), &PagePrinter::finished);
+    Dialog again;
+    answerWith(again, toPdf(pdf));
+    QVERIFY(shell.mainBrowser()->printer()->print());
+    QVERIFY(!printed.isEmpty() || printed.wait(60000));
+    QCOMPARE(readPdfFile(pdf).pageCount, 2);
+}
+
+TIKU_E2E_MAIN(TestE2ePrinting)
+#include "tst_e2e_printing.moc"

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: MIT
+#include "PdfMakerFixture.h"
+#include "printing/PrintDialog.h"
+#include "printing/PrintPreviewDialog.h"
+#include "printing/PrinterList.h"
+#include "tests/common/ModalAnswers.h"
+#include "tests/common/PrivateCupsd.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+// The print dialog on the system's printers: those of a CUPS scheduler of the test's own, which
+// Qt finds through CUPS_SERVER, as it finds a school's print server.
+class TestPrintDialogPrinters : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void theSystemsPrintersAreOffered();
+    void theFirstDestinationIsTheDefaultPrinter();
+    void aRemovedPrinterFallsBackToTheDefault();
+    void escapeReturnsNothing();
+
+private:
+    bool lpadmin(const QStringList& arguments);
+    // Runs askPrintSettings and, once its pages are shown, does `act` on the open dialog.
+    std::optional<PrintSettings> ask(const std::function<void(PrintPreviewDialog&)>& act);
+
+    std::unique_ptr<PrivateCupsd> m_cupsd;
+    std::unique_ptr<QTemporaryDir> m_home;
+    PdfMakerFixture m_pdf;
+};
+
+void TestPrintDialogPrinters::initTestCase() {
+    // Nothing of the machine's or the user's printer choices reaches the client library.
+    for (const char* name : {"PRINTER", "LPDEST", "CUPS_USER"})
+        qunsetenv(name);
+    m_cupsd = std::make_unique<PrivateCupsd>();
+    if (!m_cupsd->isRunning())
+        QSKIP(qPrintable(QStringLiteral("no private CUPS scheduler: ") + m_cupsd->whyNot()));
+    for (const QString& queue : {QStringLiteral("room-101"), QStringLiteral("office")})
+        if (!m_cupsd->addPdfFileQueue(queue))
+            QSKIP(qPrintable(m_cupsd->whyNot()));
+}
+
+void TestPrintDialogPrinters::init() {
+    // The user's settings, lpoptions among them, in a home of the test's own.
+    m_home = std::make_unique<QTemporaryDir>();
+    qputenv("HOME", m_home->path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", m_home->filePath(QStringLiteral("config")).toLocal8Bit());
+    QVERIFY(lpadmin({QStringLiteral("-d"), QStringLiteral("office")}));
+}
+
+void TestPrintDialogPrinters::cleanup() {
+    qunsetenv("XDG_CONFIG_HOME");
+    m_home.reset();
+}
+
+bool TestPrintDialogPrinters::lpadmin(const QStringList& arguments) {
+    QProcess run;
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QStringLiteral("lpadmin"), arguments);
+    const bool ok = run.waitForFinished(20000) && run.exitCode() == 0;
+    if (!ok)
+        qWarning().noquote() << "lpadmin" << arguments << run.readAll();
+    return ok;
+}
+
+std::optional<PrintSettings>
+TestPrintDialogPrinters::ask(const std::function<void(PrintPreviewDialog&)>& act) {
+    bool acted = false;
+    const ModalAnswers answers([&](QWidget* open) {
+        auto* dialog = qobject_cast<PrintPreviewDialog*>(open);
+        if (!dialog || dialog->pageCount() < 0)
+            return false;
+        acted = true;
+        act(*dialog);
+        return true;
+    });
+    std::optional<PrintSettings> chosen =
+        askPrintSettings(m_pdf.maker(), QStringLiteral("期末试卷"), nullptr);
+    [&] { QVERIFY(acted); }();
+    return chosen;
+}
+
+static QString destinationOf(PrintPreviewDialog& dialog) {
+    return dialog.findChild<QComboBox*>(QStringLiteral("destination"))->currentText();
+}
+
+static void pressKey(PrintPreviewDialog& dialog, Qt::Key key) {
+    QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, key);
+}
+
+void TestPrintDialogPrinters::theSystemsPrintersAreOffered() {
+    const QList<PrinterChoice> printers = systemPrinters();
+    QStringList names;
+    for (const PrinterChoice& printer : printers)
+        names << printer.name;
+    names.sort();
+    QCOMPARE(names, QStringList({QStringLiteral("office"), QStringLiteral("room-101")}));
+    for (const PrinterChoice& printer : printers) {
+        QCOMPARE(printer.isDefault, printer.name == QStringLiteral("office"));
+        QVERIFY(printer.duplex);
+        QCOMPARE(printer.papers.size(), 2);
+        QVERIFY(printer.defaultPaper.isEquivalentTo(QPageSize(QPageSize::A4)));
+        // The queue's printer prints to the very edge.
+        QCOMPARE(printer.minimumMargins(QPageSize(QPageSize::A3)), QMarginsF());
+    }
+}
+
+void TestPrintDialogPrinters::theFirstDestinationIsTheDefaultPrinter() {
+    QString shown;
+    const std::optional<PrintSettings> chosen = ask([&](PrintPreviewDialog& dialog) {
+        shown = destinationOf(dialog);
+        pressKey(dialog, Qt::Key_Return);
+    });
+    QVERIFY(chosen.has_value());
+    QCOMPARE(chosen->destination, PrintSettings::Destination::Printer);
+    QCOMPARE(chosen->printerName, QStringLiteral("office"));
+    QVERIFY(shown.startsWith(QStringLiteral("office")));
+    QCOMPARE(m_pdf.requests.last().printerName, QStringLiteral("office"));
+}
+
+void TestPrintDialogPrinters::aRemovedPrinterFallsBackToTheDefault() {
+    QVERIFY(lpadmin({QStringLiteral("-p"), QStringLiteral("spare"), QStringLiteral("-E"),
+                     QStringLiteral("-v"), QStringLiteral("file:///dev/null")}));
+    const std::optional<PrintSettings> first = ask([](PrintPreviewDialog& dialog) {
+        auto* destination = dialog.findChild<QComboBox*>(QStringLiteral("destination"));
+        destination->setCurrentIndex(
+            destination->findText(QStringLiteral("spare"), Qt::MatchStartsWith));
+        QTRY_COMPARE(dialog.pageCount(), 4);
+        pressKey(dialog, Qt::Key_Return);
+    });
+    QVERIFY(first.has_value());
+    QCOMPARE(first->printerName, QStringLiteral("spare"));
+
+    QVERIFY(lpadmin({QStringLiteral("-x"), QStringLiteral("spare")}));
+    const std::optional<PrintSettings> second =
+        ask([](PrintPreviewDialog& dialog) { pressKey(dialog, Qt::Key_Return); });
+    QVERIFY(second.has_value());
+    QCOMPARE(second->printerName, QStringLiteral("office"));
+}
+
+void TestPrintDialogPrinters::escapeReturnsNothing() {
+    const std::optional<PrintSettings> chosen =
+        ask([](PrintPreviewDialog& dialog) { pressKey(dialog, Qt::Key_Escape); });
+    QVERIFY(!chosen.has_value());
+}
+
+QTEST_MAIN(TestPrintDialogPrinters)
+#include "tst_print_dialog_printers.moc"

@@ -1,0 +1,204 @@
+// SPDX-License-Identifier: MIT
+// The print route's own rules: the page's @page rule applied to the paper, the pages kept of a
+// choice, the CUPS job's options, and the PDF file written whole or not at all.
+#include "printing/CssPageRule.h"
+#include "printing/CupsJob.h"
+#include "printing/DefaultPageLayout.h"
+#include "printing/PageSelection.h"
+#include "printing/PdfFile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(CssPageRule)
+
+namespace {
+
+CssPageRule rule(const QString& size, const QString& top = {}, const QString& right = {},
+                 const QString& bottom = {}, const QString& left = {}) {
+    return {size, top, right, bottom, left};
+}
+
+} // namespace
+
+class TestPrintRoute : public QObject {
+    Q_OBJECT
+private slots:
+    void cssLengths_data();
+    void cssLengths();
+    void pageRuleOnThePaper_data();
+    void pageRuleOnThePaper();
+    void pagesWithinTheDocument_data();
+    void pagesWithinTheDocument();
+    void cupsOptionsSayWhatWasChosen();
+    void aPdfFileIsWrittenWholeOrNotAtAll();
+};
+
+void TestPrintRoute::cssLengths_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("mm");
+    QTest::newRow("mm") << "10mm" << 10.0;
+    QTest::newRow("cm") << "1.5cm" << 15.0;
+    QTest::newRow("in") << "1in" << 25.4;
+    QTest::newRow("pt") << "72pt" << 25.4;
+    QTest::newRow("px") << "96px" << 25.4;
+    QTest::newRow("pc") << "6pc" << 25.4;
+    QTest::newRow("Q") << "40Q" << 10.0;
+    QTest::newRow("bare zero") << "0" << 0.0;
+    QTest::newRow("upper case") << "5MM" << 5.0;
+    QTest::newRow("bare number") << "10" << -1.0;
+    QTest::newRow("percentage") << "5%" << -1.0;
+    QTest::newRow("auto") << "auto" << -1.0;
+    QTest::newRow("negative") << "-3mm" << -1.0;
+}
+
+void TestPrintRoute::cssLengths() {
+    QFETCH(QString, text);
+    QFETCH(double, mm);
+    QCOMPARE(cssLengthInMillimetres(text), mm);
+}
+
+void TestPrintRoute::pageRuleOnThePaper_data() {
+    QTest::addColumn<CssPageRule>("rule");
+    QTest::addColumn<QSizeF>("paperMm"); // as laid out, width by height
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QMarginsF>("marginsMm");
+    const QMarginsF chosen(10, 10, 10, 10);
+    QTest::newRow("no rule") << rule({}) << QSizeF(210, 297) << int(QPageLayout::Portrait)
+                             << chosen;
+    QTest::newRow("A3 landscape") << rule("A3 landscape") << QSizeF(420, 297)
+                                  << int(QPageLayout::Landscape) << chosen;
+    QTest::newRow("landscape alone")
+        << rule("landscape") << QSizeF(297, 210) << int(QPageLayout::Landscape) << chosen;
+    QTest::newRow("B4") << rule("b4") << QSizeF(250, 353) << int(QPageLayout::Portrait) << chosen;
+    QTest::newRow("8K measured") << rule("270mm 390mm") << QSizeF(270, 390)
+                                 << int(QPageLayout::Portrait) << chosen;
+    QTest::newRow("measured wide")
+        << rule("390mm 270mm") << QSizeF(390, 270) << int(QPageLayout::Landscape) << chosen;
+    QTest::newRow("one length: a square")
+        << rule("200mm") << QSizeF(200, 200) << int(QPageLayout::Portrait) << chosen;
+    QTest::newRow("auto") << rule("auto") << QSizeF(210, 297) << int(QPageLayout::Portrait)
+                          << chosen;
+    QTest::newRow("unknown name") << rule("A9000") << QSizeF(210, 297) << int(QPageLayout::Portrait)
+                                  << chosen;
+    QTest::newRow("margins") << rule({}, "15mm", "1cm", "0", "0.5in") << QSizeF(210, 297)
+                             << int(QPageLayout::Portrait) << QMarginsF(12.7, 15, 10, 0);
+    QTest::newRow("one margin, the others kept")
+        << rule({}, {}, "20mm") << QSizeF(210, 297) << int(QPageLayout::Portrait)
+        << QMarginsF(10, 10, 20, 10);
+    QTest::newRow("unreadable margin kept")
+        << rule({}, "5%") << QSizeF(210, 297) << int(QPageLayout::Portrait) << chosen;
+    QTest::newRow("size and margin")
+        << rule("A3 landscape", "15mm", "15mm", "15mm", "15mm") << QSizeF(420, 297)
+        << int(QPageLayout::Landscape) << QMarginsF(15, 15, 15, 15);
+}
+
+void TestPrintRoute::pageRuleOnThePaper() {
+    QFETCH(CssPageRule, rule);
+    QFETCH(QSizeF, paperMm);
+    QFETCH(int, orientation);
+    QFETCH(QMarginsF, marginsMm);
+    const QPageLayout layout = applyCssPageRule(defaultPageLayout(), rule);
+    QVERIFY(layout.isValid());
+    const QSizeF size = layout.fullRect(QPageLayout::Millimeter).size();
+    QVERIFY2(qAbs(size.width() - paperMm.width()) < 0.6 &&
+                 qAbs(size.height() - paperMm.height()) < 0.6,
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    QCOMPARE(int(layout.orientation()), orientation);
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    QVERIFY2(qAbs(margins.left() - marginsMm.left()) < 0.01 &&
+                 qAbs(margins.top() - marginsMm.top()) < 0.01 &&
+                 qAbs(margins.right() - marginsMm.right()) < 0.01 &&
+                 qAbs(margins.bottom() - marginsMm.bottom()) < 0.01,
+             qPrintable(QStringLiteral("%1 %2 %3 %4")
+                            .arg(margins.left())
+                            .arg(margins.top())
+                            .arg(margins.right())
+                            .arg(margins.bottom())));
+}
+
+void TestPrintRoute::pagesWithinTheDocument_data() {
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<int>("pageCount");
+    QTest::addColumn<QString>("kept"); // "-": none
+    QTest::addColumn<int>("keptCount");
+    QTest::newRow("every page") << "" << 10 << "1-10" << 10;
+    QTest::newRow("inside") << "2-3" << 10 << "2-3" << 2;
+    QTest::newRow("the last") << "10" << 10 << "10" << 1;
+    QTest::newRow("running past the end") << "9-12" << 10 << "9-10" << 2;
+    QTest::newRow("several, one outside") << "1,3,12" << 10 << "1,3" << 2;
+    QTest::newRow("all outside") << "11-12" << 10 << "-" << 0;
+    QTest::newRow("an empty document") << "" << 0 << "-" << 0;
+}
+
+void TestPrintRoute::pagesWithinTheDocument() {
+    QFETCH(QString, asked);
+    QFETCH(int, pageCount);
+    QFETCH(QString, kept);
+    QFETCH(int, keptCount);
+    const QPageRanges ranges = QPageRanges::fromString(asked);
+    QCOMPARE(ranges.isEmpty(), asked.isEmpty());
+    const std::optional<QPageRanges> within = pagesWithin(ranges, pageCount);
+    QCOMPARE(within ? within->toString() : QStringLiteral("-"), kept);
+    QCOMPARE(within ? pageCountOf(*within) : 0, keptCount);
+    const QString message = pagesOutsideMessage(ranges, pageCount);
+    QVERIFY(message.contains(QStringLiteral("共 %1 页").arg(pageCount)));
+}
+
+void TestPrintRoute::cupsOptionsSayWhatWasChosen() {
+    PrintSettings settings;
+    settings.copies = 3;
+    settings.collate = false;
+    settings.duplex = PrintSettings::Duplex::LongEdge;
+    settings.color = false;
+    const QPageLayout a3Landscape(QPageSize(QPageSize::A3), QPageLayout::Landscape, QMarginsF());
+    const auto options = cupsJobOptions(settings, a3Landscape);
+    const auto value = [&](const QByteArray& name) {
+        for (const auto& [option, v] : options)
+            if (option == name)
+                return v;
+        return QByteArray("(none)");
+    };
+    QCOMPARE(value("copies"), QByteArray("3"));
+    QCOMPARE(value("multiple-document-handling"),
+             QByteArray("separate-documents-uncollated-copies"));
+    QCOMPARE(value("sides"), QByteArray("two-sided-long-edge"));
+    QCOMPARE(value("print-color-mode"), QByteArray("monochrome"));
+    QCOMPARE(value("media"), QByteArray("A3"));
+    QCOMPARE(value("orientation-requested"), QByteArray("4"));
+    // The PDF holds only the pages chosen: CUPS must not select again.
+    QCOMPARE(value("page-ranges"), QByteArray("(none)"));
+
+    PrintSettings plain;
+    const QPageLayout eightK(
+        QPageSize(QSizeF(270, 390), QPageSize::Millimeter, {}, QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF());
+    const auto defaults = cupsJobOptions(plain, eightK);
+    QVERIFY(defaults.contains({"copies", "1"}));
+    QVERIFY(defaults.contains({"sides", "one-sided"}));
+    QVERIFY(defaults.contains({"print-color-mode", "color"}));
+    QVERIFY(
+        defaults.contains({"multiple-document-handling", "separate-documents-collated-copies"}));
+    QVERIFY(defaults.contains({"media", "Custom.270x390mm"}));
+    QVERIFY(defaults.contains({"orientation-requested", "3"}));
+}
+
+void TestPrintRoute::aPdfFileIsWrittenWholeOrNotAtAll() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("试卷.pdf"));
+    QCOMPARE(savePdfFile(path, "%PDF-1.4 first"), QString());
+    QCOMPARE(savePdfFile(path, "%PDF-1.4 second"), QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("%PDF-1.4 second"));
+    // A folder that is not there: a clear message, and nothing left behind.
+    const QString nowhere = dir.filePath(QStringLiteral("missing/试卷.pdf"));
+    const QString error = savePdfFile(nowhere, "%PDF-1.4");
+    QVERIFY2(error.contains(QStringLiteral("无法保存 PDF 文件")), qPrintable(error));
+    QVERIFY(!QFile::exists(nowhere));
+    QVERIFY(!savePdfFile({}, "%PDF").isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestPrintRoute)
+#include "tst_print_route.moc"
