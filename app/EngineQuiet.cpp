@@ -16,8 +16,19 @@ bool isRuntimeFolderWarning(QtMsgType type, const QString& message) {
             message.contains(QLatin1String("runtime directory")));
 }
 
+// Where the X11 platform's OpenGL is left unloaded (QT_XCB_GL_INTEGRATION=none, as the shell
+// sets it where it draws in software: see SceneRenderer), the engine still tries to make an
+// OpenGL context to share at start-up, and both the platform and the engine say once that there
+// is none. That is what was asked for, not a fault.
+bool isUnloadedOpenGlWarning(QtMsgType type, const QString& message) {
+    return type == QtWarningMsg && qgetenv("QT_XCB_GL_INTEGRATION") == "none" &&
+           (message == QLatin1String("QXcbIntegration: Cannot create platform OpenGL context, "
+                                     "neither GLX nor EGL are enabled") ||
+            message.trimmed() == QLatin1String("No suitable graphics backend found"));
+}
+
 void filterMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (!isRuntimeFolderWarning(type, message))
+    if (!isRuntimeFolderWarning(type, message) && !isUnloadedOpenGlWarning(type, message))
         previousHandler(type, context, message);
 }
 

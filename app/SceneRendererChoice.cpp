@@ -46,6 +46,8 @@ SceneRendererStart startSceneRendererChoice(const DisplaySettings& settings, boo
         shareOpenGlContexts();
     if (start.decided)
         useSceneRenderer(*start.decided);
+    if (start.decided == SceneRenderer::Software)
+        leaveWindowSystemOpenGlUnloaded();
     return start;
 }
 

@@ -37,7 +37,7 @@ struct SceneRendererStart {
 // The first step, before the application object exists: reads `settings` and, where they or the
 // system decide without asking OpenGL, uses the choice; where OpenGL may be used, lets the engine
 // share its contexts with the widgets (which costs the OpenGL driver's start, so it is not done
-// for software drawing).
+// for software drawing); where it is software, leaves the window system's OpenGL unloaded.
 SceneRendererStart startSceneRendererChoice(const DisplaySettings& settings, bool gpuDevice);
 
 // The second step, before any window: reports a bad setting in the usual error box (the choice

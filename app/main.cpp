@@ -13,6 +13,7 @@
 #include "app/SingleShell.h"
 #include "browser/BrowserProfile.h"
 #include "browser/DownloadsClosing.h"
+#include "browser/HiddenViewBuffers.h"
 #include "browser/WebBrowser.h"
 #include "config/PresetPassword.h"
 #include "ui/Unit1.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     loadQtTranslations();
     completeSceneRendererChoice(renderer, probeGlRenderer);
     ChineseFont::warnWhenMissing();
+    checkHiddenViewBuffers();
     // The form's font is a Windows face; fall back on faces that carry Latin and CJK glyphs.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Microsoft Sans Serif"),

@@ -13,10 +13,12 @@
 #   BENCH_ROUNDS=10 bench/run.sh        # fewer timing rounds (default 30)
 #   BENCH_MEMORY_ROUNDS=1 bench/run.sh  # fewer memory/idle rounds (default 2)
 #   BENCH_MODES=xvfb bench/run.sh       # only under X (or: offscreen, xvfb-2cpu)
+#   BENCH_TWO_CPUS=12,13 bench/run.sh   # the two CPUs of xvfb-2cpu (default 0,1)
 #   BENCH_BUILD_DIR=/tmp/other bench/run.sh  # the shell and demo server of another build tree
 #   BENCH_SHELL_RENDERER=gl bench/run.sh  # the shell with [display] renderer=gl (or software)
 #   BENCH_FIGURES="memory regained" BENCH_PROGRAMS=shell bench/run.sh  # only some figures and
-#                                       # programs (startup popup detail memory regained;
+#                                       # programs (startup firstframe popup detail tabswitch
+#                                       # memory regained;
 #                                       # shell baseline chromium)
 #   BENCH_SMAPS_DIR=/tmp/smaps bench/run.sh  # keeps each process's smaps at every memory reading
 #   BENCH_FIGURES=print bench/run.sh    # only the print figures (the exam paper to PDF and CUPS)

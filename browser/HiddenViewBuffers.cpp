@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "browser/HiddenViewBuffers.h"
 
+#include "browser/SceneRenderer.h"
+
 #include <QChildEvent>
 #include <QQuickWidget>
 #include <QQuickWindow>
@@ -8,6 +10,14 @@
 #include <QWebEngineView>
 
 namespace {
+
+const char* const kReleaseImage = "destroyFramebufferObject";
+const char* const kRemakeImage = "createFramebufferObject";
+
+bool hasSlot(const char* name) {
+    return QQuickWidget::staticMetaObject.indexOfSlot(
+               QMetaObject::normalizedSignature(QByteArray(name) + "()").constData()) >= 0;
+}
 
 // The engine draws a view's page through a child QQuickWidget, made anew for every page process
 // the view shows. That widget keeps its buffers over a hide unless its scene is not persistent
@@ -48,9 +58,10 @@ private:
         // The software scene graph draws into a window-sized image that stays over a hide and
         // is remade only on a resize; it goes here and is made anew (and drawn in full) just
         // before the widget handles its show.
-        QMetaObject::invokeMethod(quick,
-                                  keep ? "createFramebufferObject" : "destroyFramebufferObject",
-                                  Qt::DirectConnection);
+        static const bool available = canReleaseSoftwareImages();
+        if (available)
+            QMetaObject::invokeMethod(quick, keep ? kRemakeImage : kReleaseImage,
+                                      Qt::DirectConnection);
     }
 };
 
@@ -61,4 +72,17 @@ void releaseBuffersWhileHidden(QWebEngineView* view) {
     view->installEventFilter(filter);
     for (QQuickWidget* quick : view->findChildren<QQuickWidget*>(Qt::FindDirectChildrenOnly))
         quick->installEventFilter(filter);
+}
+
+bool canReleaseSoftwareImages() {
+    return hasSlot(kReleaseImage) && hasSlot(kRemakeImage);
+}
+
+bool checkHiddenViewBuffers() {
+    const bool available = canReleaseSoftwareImages();
+    if (!available && sceneRenderer() == SceneRenderer::Software)
+        qWarning("tiku-shell: background tabs keep their window-sized images: this Qt's "
+                 "QQuickWidget has no slots %s() and %s()",
+                 kReleaseImage, kRemakeImage);
+    return available;
 }

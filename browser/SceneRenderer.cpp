@@ -62,3 +62,8 @@ SceneRenderer sceneRenderer() {
     return QQuickWindow::sceneGraphBackend() == QLatin1String("software") ? SceneRenderer::Software
                                                                           : SceneRenderer::Gl;
 }
+
+void leaveWindowSystemOpenGlUnloaded() {
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}

@@ -18,6 +18,13 @@ QString probeGlRenderer();
 // made.
 void shareOpenGlContexts();
 
+// Leaves the window system's OpenGL unloaded, which drawing in software has no use for: Qt's X11
+// platform otherwise loads its GLX integration, and through it Mesa, for the context the engine
+// makes to share while the application object is made (about 150 ms of every start on a machine
+// without a graphics device). Before the application object is made; a value the user gave
+// QT_XCB_GL_INTEGRATION wins.
+void leaveWindowSystemOpenGlUnloaded();
+
 // Makes `renderer` the one every Qt Quick scene uses; before any is made.
 void useSceneRenderer(SceneRenderer renderer);
 // The renderer in use.

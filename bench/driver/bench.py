@@ -9,10 +9,12 @@ Environment: BENCH_ROUNDS (30) rounds of the start-up and pop-up timings (and a 
 the question-detail pop-ups); BENCH_MEMORY_ROUNDS (2) rounds of the memory, regained and idle
 figures; BENCH_SHELL_RENDERER (the shell's [display] renderer: auto, gl or software; unset by
 default); BENCH_IDLE_SECONDS (10); BENCH_SCREEN (1920x1080); BENCH_MODES ("xvfb offscreen
-xvfb-2cpu": xvfb-2cpu is the timings under X with the programs on CPUs 0 and 1 only);
-BENCH_FIGURES ("startup popup detail memory regained print": which groups of figures; regained
-measures the one-tab figure as well, which it is read against; print is the exam paper printed
-through the shell's print route, see printing.py); BENCH_PROGRAMS ("shell baseline
+xvfb-2cpu": xvfb-2cpu is the timings under X with the programs on two CPUs only,
+BENCH_TWO_CPUS, 0,1 unless set);
+BENCH_FIGURES ("startup firstframe popup detail tabswitch memory regained print": which groups of
+figures, firstframe and tabswitch under X only; regained measures the one-tab figure as well,
+which it is read against; print is the exam paper printed through the shell's print route, see
+printing.py); BENCH_PROGRAMS ("shell baseline
 chromium"); BENCH_SMAPS_DIR (unset: where to keep every process's /proc/PID/smaps at each memory
 reading)."""
 
@@ -36,13 +38,15 @@ POPUPS_FOR = {"memory10": 9, "memory50": 49}  # tabs = the batch page's + its po
 CLOSED_POPUPS = 50
 DETAILS_FOR = {"detail10": 10, "detail50": 50}  # question-detail pop-ups opened in turn
 
-FIGURE_GROUPS = ["startup", "popup", "detail", "memory", "regained", "print"]
+FIGURE_GROUPS = ["startup", "firstframe", "popup", "detail", "tabswitch", "memory", "regained",
+                 "print"]
+TAB_SWITCHES = 6  # per start, turn about between two tabs
 
 # The row sets: name, X or offscreen, the CPUs the programs run on, only the timings.
 MODES = {
     "xvfb": ("xvfb", None, False),
     "offscreen": ("offscreen", None, False),
-    "xvfb-2cpu": ("xvfb", "0,1", True),
+    "xvfb-2cpu": ("xvfb", os.environ.get("BENCH_TWO_CPUS", "0,1"), True),
 }
 
 
@@ -96,6 +100,13 @@ class Run:
                                       lambda p: m.startups(p, mode)):
                 add(kind, "startup", v["cold"])
                 add(kind, "startup_warm", v["warm"])
+        if "firstframe" in self.figures and mode.display:
+            frame_rounds = max(2, self.rounds // 2)
+            log(f"[{mode.name}] first frame beside the start page's load, {frame_rounds} rounds")
+            for kind, v in self._each(mode, kinds, frame_rounds, "first frame",
+                                      lambda p: m.first_frame(p, mode)):
+                add(kind, "first_frame", v["frame"])
+                add(kind, "first_frame_load", v["loaded"])
         if "popup" in self.figures:
             log(f"[{mode.name}] pop-up, {self.rounds} rounds")
             for kind, v in self._each(mode, kinds, self.rounds, "pop-up",
@@ -109,6 +120,12 @@ class Run:
                                       lambda p: m.details(p, mode, DETAILS_FOR["detail10"])):
                 results[kind].setdefault("detail_popup", []).extend(v["times"])
                 add(kind, "detail10", v["memory"])
+        if "tabswitch" in self.figures and mode.display:
+            switch_rounds = max(2, self.rounds // 4)
+            log(f"[{mode.name}] tab switch, {switch_rounds} rounds of {TAB_SWITCHES}")
+            for kind, v in self._each(mode, kinds, switch_rounds, "tab switch",
+                                      lambda p: m.tab_switches(p, mode, TAB_SWITCHES)):
+                results[kind].setdefault("tab_switch", []).extend(v)
         if mode.timings_only:
             return results
         if "detail" in self.figures:
@@ -149,19 +166,20 @@ class Run:
             self.notes.append("offscreen: no window to click on, so no regained figure")
         else:
             closable = [k for k in ("shell", "baseline") if rows.get(k)]
-            log(f"[{mode.name}] {CLOSED_POPUPS} pop-ups opened and closed, "
-                f"{self.memory_rounds} rounds")
-            for kind, v in self._each(mode, closable, self.memory_rounds, "regained",
-                                      lambda p: m.regained(p, mode, CLOSED_POPUPS,
-                                                           rows[p.kind])):
-                # Growth over the start page alone, as measured with one tab in this run.
-                growth = v["peak"] - median(results[kind]["memory1"])
-                add(kind, "regained_pss", 100 * (v["peak"] - v["closed"]) / growth)
-                # The same for the processes' own memory, which the pages' share of mapped
-                # libraries does not move with what else runs on the machine.
-                if v["peak_own"] is not None and results[kind].get("memory1_own"):
-                    growth = v["peak_own"] - median(results[kind]["memory1_own"])
-                    add(kind, "regained", 100 * (v["peak_own"] - v["closed_own"]) / growth)
+            log(f"[{mode.name}] {CLOSED_POPUPS} pop-ups, then {CLOSED_POPUPS} question-detail "
+                f"pop-ups opened and closed, {self.memory_rounds} rounds")
+            for details, key in ((False, "regained"), (True, "regained_detail")):
+                for kind, v in self._each(
+                        mode, closable, self.memory_rounds, key,
+                        lambda p: m.regained(p, mode, CLOSED_POPUPS, rows[p.kind], details)):
+                    # Growth over the start page alone, as measured with one tab in this run.
+                    growth = v["peak"] - median(results[kind]["memory1"])
+                    add(kind, key + "_pss", 100 * (v["peak"] - v["closed"]) / growth)
+                    # The same for the processes' own memory, which the pages' share of mapped
+                    # libraries does not move with what else runs on the machine.
+                    if v["peak_own"] is not None and results[kind].get("memory1_own"):
+                        growth = v["peak_own"] - median(results[kind]["memory1_own"])
+                        add(kind, key, 100 * (v["peak_own"] - v["closed_own"]) / growth)
             if "chromium" in self.programs:
                 self.notes.append("chromium: pop-ups are windows there; no regained figure")
         return results

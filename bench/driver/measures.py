@@ -10,6 +10,7 @@ import time
 
 import tabs
 from programs import Folders
+from xstrip import Strip
 from proctree import cpu_clocks, cpu_used, own_pss_mib, pss_by_role, pss_mib, role
 
 START_PAGE = "/quillnet/"
@@ -80,6 +81,68 @@ class Measures:
         finally:
             folders.remove()
 
+    def tab_switches(self, program, mode, switches):
+        """Seconds from each click on the tab of a page out of view to that page shown and drawn
+        (its "#shown" beacon, two animation frames after it became visible), `switches` times,
+        turn about between two tabs: the batch page and its one pop-up (Chromium: the start page
+        and the same pop-up page in two tabs of a browser window, as its pop-ups are windows)."""
+        # ?shown=1: the pages report each return to view.
+        popup = popup_pages(1)[0] + "&shown=1"
+        mark = self.server.mark()
+        if program.kind == "chromium":
+            pages = [START_PAGE + "?shown=1", popup]
+            run = program.start(mode, self.server.host, page=pages[0],
+                                tabs=[f"http://{self.server.host}{popup}"])
+            hidden = 1  # Chromium shows the first of the tabs it opens
+        else:
+            pages = [batch_page(1) + "&shown=1", popup]
+            run = self._start(program, mode, pages[0])
+            hidden = 0  # the pop-up is in view
+        try:
+            self._wait(run, mark, pages)
+            window = tabs.main_window(run.pid, run.env)
+            time.sleep(1.5)  # settled, the hidden tab's buffers given up
+            points = tabs.two_tabs(program.kind, window, run.env)
+            times = []
+            for _ in range(switches):
+                mark = self.server.mark()
+                clicked = time.monotonic()
+                tabs.click(window, *points[hidden], run.env)
+                shown = self._wait(run, mark, [pages[hidden] + "#shown"])[0]
+                times.append(shown - clicked)
+                hidden = 1 - hidden
+                time.sleep(0.5)
+            return times
+        finally:
+            run.stop()
+
+    def first_frame(self, program, mode):
+        """A cold start: seconds from the process's start to its window's first frame (its tab
+        row, or the top of Chromium's app window, drawn: read off the screen every 5 ms once the window is
+        there, every 20 ms before), and to the start page's beacon."""
+        mark = self.server.mark()
+        strip = Strip(mode.display.name)
+        run = self._start(program, mode, START_PAGE)
+        try:
+            deadline = time.monotonic() + self.timeout
+            window = None
+            while time.monotonic() < deadline:
+                if window is None:
+                    window = tabs.visible_window(run.pid, run.env, with_width=True)
+                if window is not None and tabs.drawn(program.kind, *window, strip):
+                    break
+                if not run.alive():
+                    raise Failed(f"{program.kind}: exited before its first frame")
+                time.sleep(0.005 if window else 0.02)
+            else:
+                raise Failed(f"{program.kind}: no frame drawn in {self.timeout} s")
+            framed = time.monotonic()
+            loaded = self._wait(run, mark, [START_PAGE])[0]
+            return {"frame": framed - run.started, "loaded": loaded - run.started}
+        finally:
+            run.stop()
+            strip.close()
+
     def details(self, program, mode, count):
         """Question-detail pop-ups opened in turn, each 100 ms after the one before loaded: each
         one's milliseconds from window.open to its load event, as the opening page measured, and
@@ -139,13 +202,20 @@ class Measures:
         finally:
             run.stop()
 
-    def regained(self, program, mode, popups, reference_row):
+    def regained(self, program, mode, popups, reference_row, details=False):
         """PSS with `popups` pop-ups open, and again after closing them all with the mouse; both
-        also as the processes' own memory (own_pss_mib)."""
+        also as the processes' own memory (own_pss_mib). With `details`, question-detail pop-ups
+        opened in turn, each drawn before the next opens."""
         mark = self.server.mark()
-        run = self._start(program, mode, batch_page(popups))
+        if details:
+            first = detail_batch_page(popups)
+            pages = [first, detail_done_page(popups)]
+        else:
+            first = batch_page(popups)
+            pages = [first] + popup_pages(popups)
+        run = self._start(program, mode, first)
         try:
-            self._wait(run, mark, [batch_page(popups)] + popup_pages(popups))
+            self._wait(run, mark, pages)
             peak = settled_pss(run)
             peak_own = own_pss_mib(run.tree())
             describe(run, f"{popups} pop-ups open")

@@ -27,13 +27,17 @@ class Program:
         self.binary = binary
         self.settings = settings
 
-    def start(self, mode, start_host, page="/quillnet/", folders=None):
+    def start(self, mode, start_host, page="/quillnet/", folders=None, tabs=()):
         """Starts the program on http://<start_host><page>; the shell only ever opens
         /quillnet/ of its start host, so `page` must be that for it. With `folders` (Folders)
-        it runs in those settings, data and cache folders, which outlive it; else in new ones."""
+        it runs in those settings, data and cache folders, which outlive it; else in new ones.
+        `tabs` (Chromium only): further addresses, each opened in a tab of a browser window
+        beside the first page's, instead of the first page alone in an app window."""
         if self.kind == "shell" and page != "/quillnet/":
             raise ValueError("the shell opens only /quillnet/ of its start host")
-        return Running(self, mode, start_host, f"http://{start_host}{page}", folders)
+        if tabs and self.kind != "chromium":
+            raise ValueError("only Chromium opens further addresses as tabs")
+        return Running(self, mode, start_host, f"http://{start_host}{page}", folders, tabs)
 
 
 class Folders:
@@ -53,7 +57,7 @@ class Folders:
 
 
 class Running:
-    def __init__(self, program, mode, start_host, url, folders=None):
+    def __init__(self, program, mode, start_host, url, folders=None, tabs=()):
         self.program = program
         self._own_folders = folders is None
         self._folders = folders or Folders(program.kind)
@@ -75,7 +79,8 @@ class Running:
         elif program.kind == "baseline":
             argv = [program.binary, url]
         else:
-            argv = [program.binary, "--app=" + url, "--user-data-dir=" + self._path("chromium"),
+            first = [url, *tabs] if tabs else ["--app=" + url]
+            argv = [program.binary, *first, "--user-data-dir=" + self._path("chromium"),
                     "--no-first-run", "--no-default-browser-check", "--start-maximized",
                     # Nothing but the demo site: no updates, reports, pings or lists fetched.
                     "--disable-background-networking", "--disable-component-update",

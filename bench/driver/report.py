@@ -8,15 +8,21 @@ from stats import median, ratio, spread
 # A goal: ("ratio", "baseline" or "chromium", limit) on the shell's ratio to that program, or
 # ("max", None, limit) / ("min", None, limit) on the shell's own figure.
 TIME_GOALS = [("ratio", "baseline", 1.05), ("ratio", "chromium", 1.00)]
+STARTUP_GOALS = [("ratio", "baseline", 1.05), ("ratio", "chromium", 0.80)]
+POPUP_GOALS = [("ratio", "baseline", 1.05), ("ratio", "chromium", 0.60)]
+SWITCH_GOALS = [("max", None, 0.050), ("ratio", "chromium", 1.00)]
 PER_TAB_GOALS = [("max", None, 10.0)]
 
 # (key, label, unit scale, format, goals)
 FIGURES = [
-    ("startup", "start-up to start page loaded, cold (ms)", 1000, "{:.0f}", TIME_GOALS),
+    ("startup", "start-up to start page loaded, cold (ms)", 1000, "{:.0f}", STARTUP_GOALS),
     ("startup_warm", "start-up, warm: second start, same profile (ms)", 1000, "{:.0f}",
-     TIME_GOALS),
-    ("popup", "window.open to pop-up loaded (ms)", 1000, "{:.0f}", TIME_GOALS),
-    ("detail_popup", "question-detail pop-up, opened in turn (ms)", 1000, "{:.0f}", TIME_GOALS),
+     STARTUP_GOALS),
+    ("first_frame", "cold start to the window's first frame (ms)", 1000, "{:.0f}", []),
+    ("first_frame_load", "the same starts: to start page loaded (ms)", 1000, "{:.0f}", []),
+    ("popup", "window.open to pop-up loaded (ms)", 1000, "{:.0f}", POPUP_GOALS),
+    ("detail_popup", "question-detail pop-up, opened in turn (ms)", 1000, "{:.0f}", POPUP_GOALS),
+    ("tab_switch", "click on a tab to its page drawn (ms)", 1000, "{:.0f}", SWITCH_GOALS),
     ("memory1", "memory, 1 tab (MiB PSS)", 1, "{:.0f}", []),
     ("memory10", "memory, 10 tabs (MiB PSS)", 1, "{:.0f}", []),
     ("memory50", "memory, 50 tabs (MiB PSS)", 1, "{:.0f}", []),
@@ -26,6 +32,10 @@ FIGURES = [
     ("regained", "growth given back after closing 50 pop-ups, own memory (%)", 1, "{:.0f}",
      [("min", None, 90.0)]),
     ("regained_pss", "the same, whole PSS with mapped files (%)", 1, "{:.0f}", []),
+    ("regained_detail",
+     "growth given back after closing 50 question-detail pop-ups, own memory (%)", 1, "{:.0f}",
+     [("min", None, 90.0)]),
+    ("regained_detail_pss", "the same, whole PSS with mapped files (%)", 1, "{:.0f}", []),
     ("idle_cpu", "CPU while idle (ms per 10 s)", 1000, "{:.0f}", [("ratio", "baseline", 1.00)]),
 ]
 
@@ -45,8 +55,9 @@ def _ratio_cell(shell, other):
     return "–" if rel is None else f"{rel:.2f}"
 
 
-def _goal(goal, shell, medians):
-    """The goal's text and whether it is met ("met", "MISSED", or "–" with nothing to compare)."""
+def _goal(goal, shell, medians, scale, fmt):
+    """The goal's text and whether it is met ("met", "MISSED", or "–" with nothing to compare);
+    limits of the shell's own figure are shown in the figure's unit."""
     kind, against, limit = goal
     if kind == "ratio":
         other = medians.get(against)
@@ -56,12 +67,12 @@ def _goal(goal, shell, medians):
         # Compared as a product, so that two zero figures (an idle CPU time) meet it.
         met = shell <= other * limit
     elif kind == "max":
-        text = f"≤ {limit:g}"
+        text = f"≤ {fmt.format(limit * scale)}"
         if shell is None:
             return text, "–"
         met = shell <= limit
     else:
-        text = f"≥ {limit:g}"
+        text = f"≥ {fmt.format(limit * scale)}"
         if shell is None:
             return text, "–"
         met = shell >= limit
@@ -86,7 +97,7 @@ def table(mode, results, programs, notes):
         if chromium:
             row.append(_ratio_cell(medians["shell"], medians["chromium"]))
         verdicts = [f"{text}: {verdict}" for text, verdict in
-                    (_goal(goal, medians["shell"], medians) for goal in goals)]
+                    (_goal(goal, medians["shell"], medians, scale, fmt) for goal in goals)]
         row.append("; ".join(verdicts))
         lines.append("| " + " | ".join(row) + " |")
     lines += [""] + [f"- {note}" for note in notes]

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
-"""Closing pop-up tabs from outside with the mouse (xdotool), as a user does: a double-click on a
-tab. Where the tab rows lie is read off the window's pixels (xwd)."""
+"""Switching and closing pop-up tabs from outside with the mouse (xdotool), as a user does: a click
+or a double-click on a tab. Where the tab rows lie is read off the window's pixels (xwd)."""
 
 import subprocess
 import time
@@ -10,28 +10,66 @@ from xwd import window_row
 # The middle of the top tab row, in window coordinates: below the shell's 43-pixel toolbar, and
 # at the top of the baseline's tab widget.
 TAB_ROW_Y = {"shell": 54, "baseline": 10}
+# Chromium's tab strip (a maximised window of two tabs, 1920 pixels wide): the middles of its
+# first and second tab.
+CHROMIUM_TABS = ((140, 20), (390, 20))
+
+
+def visible_window(pid, env, with_width=False):
+    """The largest visible window of process `pid`, or None while it has none; with
+    `with_width`, (window, its width in pixels)."""
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)], env=env,
+                           capture_output=True, text=True).stdout.split()
+    sizes = []
+    for window in found:
+        geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window], env=env,
+                                  capture_output=True, text=True).stdout
+        values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
+        width = int(values.get("WIDTH", 0))
+        sizes.append((width * int(values.get("HEIGHT", 0)), window, width))
+    if not sizes:
+        return None
+    _, window, width = max(sizes)
+    return (window, width) if with_width else window
 
 
 def main_window(pid, env, timeout=30):
-    """The largest visible window of process `pid`."""
+    """The largest visible window of process `pid`, waited for."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                               env=env, capture_output=True, text=True).stdout.split()
-        sizes = []
-        for window in found:
-            geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
-                                      env=env, capture_output=True, text=True).stdout
-            values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
-            sizes.append((int(values.get("WIDTH", 0)) * int(values.get("HEIGHT", 0)), window))
-        if sizes:
-            return max(sizes)[1]
+        window = visible_window(pid, env)
+        if window is not None:
+            return window
         time.sleep(0.2)
     raise RuntimeError(f"no window of process {pid}")
 
 
 def tab_row(kind, window, env):
     return window_row(window, TAB_ROW_Y[kind], env)
+
+
+def click(window, x, y, env):
+    subprocess.run(["xdotool", "mousemove", "--window", str(window), str(x), str(y), "click",
+                    "1"], env=env, check=True)
+
+
+def two_tabs(kind, window, env):
+    """The points to click on the first and on the last of a window's two tabs."""
+    if kind == "chromium":
+        return CHROMIUM_TABS
+    row = tab_row(kind, window, env)
+    # The first tab starts at the row's left end; the row's far right is empty.
+    last = max(_rightmost_tab_edge(row, row[-3]) - 8, 1)
+    return ((20, TAB_ROW_Y[kind]), (last, TAB_ROW_Y[kind]))
+
+
+def drawn(kind, window, width, strip):
+    """Whether the window's tab row (Chromium's app window: the top of what it shows) has
+    something drawn, read through `strip` (xstrip.Strip): a row of one or two colours is a
+    window not yet painted."""
+    y = CHROMIUM_TABS[0][1] if kind == "chromium" else TAB_ROW_Y[kind]
+    row = strip.row(window, y, width)
+    return row is not None and len(set(row)) >= 3
 
 
 def _double_click(window, x, y, env):

@@ -4,6 +4,7 @@
 #include "E2eMain.h"
 #include "ShellFixture.h"
 #include "browser/BrowserProfile.h"
+#include "browser/HiddenViewBuffers.h"
 #include "browser/PagePrinter.h"
 #include "browser/SceneRenderer.h"
 
@@ -12,8 +13,15 @@
 #include <QQuickWidget>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <malloc.h>
 
 namespace {
+
+// Bytes of the heap in use, in all of the process's arenas and its mapped blocks.
+qint64 heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks) + qint64(info.hblkhd);
+}
 
 // The share of `image`'s pixels that are `colour`.
 double shareOf(const QImage& image, QRgb colour) {
@@ -62,6 +70,8 @@ private slots:
 
     void aPageShows();
     void tabsRepaintAfterSwitches();
+    void aHiddenTabGivesUpItsImage();
+    void aHiddenTabKeepsWhatItHolds();
     void aPagePrints();
 
 private:
@@ -114,9 +124,7 @@ void TestE2eSoftwareScene::tabsRepaintAfterSwitches() {
     ShellFixture shell(profile.get(), server);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
-    QVERIFY(ShellFixture::waitIdle(main));
-    ShellFixture::clickElement(main, QStringLiteral("open-popup"));
-    QVERIFY(QTest::qWaitFor([&] { return shell.pages()->PageCount() == 2; }, 15000));
+    QVERIFY(shell.openPopupFromMainTab(QStringLiteral("open-popup")));
     WebBrowser* popup = shell.browserOf(1);
     QVERIFY(ShellFixture::waitIdle(popup));
     QCOMPARE(shell.pages()->ActivePage(), shell.pages()->Pages(1));
@@ -133,6 +141,78 @@ void TestE2eSoftwareScene::tabsRepaintAfterSwitches() {
     shell.pages()->setActivePage(shell.pages()->Pages(1));
     QCOMPARE_GT(waitUntilShown(popup, teal), 0.9);
     shell.pages()->setActivePage(shell.pages()->Pages(0));
+    QCOMPARE_GT(waitUntilShown(main, green), 0.9);
+    QVERIFY(shell.errors.isEmpty());
+}
+
+// The image the software scene graph draws a tab into (four bytes a pixel of the tab) goes back
+// to the heap the moment the tab is hidden, and the tab draws anew when it shows again.
+void TestE2eSoftwareScene::aHiddenTabGivesUpItsImage() {
+    QVERIFY(checkHiddenViewBuffers());
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+    WebBrowser* main = shell.mainBrowser();
+    QVERIFY(ShellFixture::waitIdle(main));
+    auto* quick = main->view()->findChild<QQuickWidget*>();
+    QVERIFY(quick);
+    const QRgb magenta = qRgb(200, 30, 120);
+    paintPage(main, magenta);
+    QCOMPARE_GT(waitUntilShown(main, magenta), 0.9);
+
+    // Hiding is synchronous, so the heap's use either side of it differs by what the hide freed.
+    const qint64 imageBytes = qint64(quick->width()) * quick->height() * 4;
+    const qint64 before = heapInUse();
+    main->hide();
+    const qint64 freed = before - heapInUse();
+    QVERIFY(!quick->isVisible());
+    QVERIFY2(
+        freed >= imageBytes * 9 / 10,
+        qPrintable(QStringLiteral("freed %1 of an image of %2 bytes").arg(freed).arg(imageBytes)));
+
+    const QRgb green = qRgb(40, 170, 60);
+    paintPage(main, green);
+    main->show();
+    QCOMPARE_GT(waitUntilShown(main, green), 0.9);
+    QVERIFY(shell.errors.isEmpty());
+}
+
+// What a page holds stays over its tab's hides, the image given up each time: what was typed,
+// where it was scrolled to, and its timers, which keep running in the background.
+void TestE2eSoftwareScene::aHiddenTabKeepsWhatItHolds() {
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+    WebBrowser* main = shell.mainBrowser();
+    QVERIFY(shell.openPopupFromMainTab(QStringLiteral("open-popup")));
+    QVERIFY(ShellFixture::waitIdle(shell.browserOf(1)));
+    shell.pages()->setActivePage(shell.pages()->Pages(0));
+    ShellFixture::runJavaScript(
+        main, QStringLiteral("document.body.style.minHeight='5000px';window.ticks=0;"
+                             "setInterval(()=>++window.ticks,20);"
+                             "document.getElementById('search-input').focus();'done'"));
+    QTest::keyClicks(main->view()->focusProxy(), QStringLiteral("abc"));
+    const QString field = QStringLiteral("document.getElementById('search-input').value");
+    QCOMPARE(ShellFixture::waitForScriptValue(main, field, QStringLiteral("abc")),
+             QVariant(QStringLiteral("abc")));
+    ShellFixture::runJavaScript(main, QStringLiteral("window.scrollTo(0,1200);'done'"));
+    const QString scrolled = QStringLiteral("window.scrollY");
+    QCOMPARE(ShellFixture::waitForScriptValue(main, scrolled, 1200).toInt(), 1200);
+
+    for (int round = 0; round < 2; ++round) {
+        shell.pages()->setActivePage(shell.pages()->Pages(1));
+        QVERIFY(!main->view()->isVisible());
+        // Background timers run at most once a second, as in any browser.
+        const QString ticks = QStringLiteral("window.ticks");
+        const int before = ShellFixture::runJavaScript(main, ticks).toInt();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return ShellFixture::runJavaScript(main, ticks).toInt() > before; }, 5000));
+        shell.pages()->setActivePage(shell.pages()->Pages(0));
+        QVERIFY(main->view()->isVisible());
+        QCOMPARE(ShellFixture::runJavaScript(main, field), QVariant(QStringLiteral("abc")));
+        QCOMPARE(ShellFixture::runJavaScript(main, scrolled).toInt(), 1200);
+    }
+    // And it is drawn as it now is.
+    const QRgb green = qRgb(40, 170, 60);
+    paintPage(main, green);
     QCOMPARE_GT(waitUntilShown(main, green), 0.9);
     QVERIFY(shell.errors.isEmpty());
 }

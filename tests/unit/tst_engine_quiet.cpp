@@ -21,6 +21,8 @@ private slots:
     void initTestCase();
     void messagesShown_data();
     void messagesShown();
+    void openGlLeftUnloadedIsNoNews_data();
+    void openGlLeftUnloadedIsNoNews();
     void engineFlagsUnlessLoggingRulesAreSet();
 
 private:
@@ -79,6 +81,40 @@ void TestEngineQuiet::messagesShown() {
     else
         qCInfo(*logged, "%s", qPrintable(text));
     qInstallMessageHandler(m_testHandler);
+    QCOMPARE(shownMessages, shown ? QStringList{text} : QStringList());
+}
+
+void TestEngineQuiet::openGlLeftUnloadedIsNoNews_data() {
+    QTest::addColumn<QByteArray>("integration"); // QT_XCB_GL_INTEGRATION; empty: unset
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shown");
+    const QString platform = QStringLiteral(
+        "QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled");
+    const QString engine = QStringLiteral("No suitable graphics backend found");
+    QTest::newRow("platform, left unloaded") << QByteArray("none") << platform << false;
+    QTest::newRow("engine, left unloaded") << QByteArray("none") << engine << false;
+    // As the engine writes it, with a line break of its own.
+    QTest::newRow("engine, line break") << QByteArray("none") << engine + '\n' << false;
+    QTest::newRow("platform, unset") << QByteArray() << platform << true;
+    QTest::newRow("engine, another integration") << QByteArray("xcb_egl") << engine << true;
+    QTest::newRow("another warning, left unloaded")
+        << QByteArray("none") << QStringLiteral("QXcbIntegration: no GLX visual found") << true;
+}
+
+void TestEngineQuiet::openGlLeftUnloadedIsNoNews() {
+    QFETCH(QByteArray, integration);
+    QFETCH(QString, text);
+    QFETCH(bool, shown);
+    if (integration.isEmpty())
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+    else
+        qputenv("QT_XCB_GL_INTEGRATION", integration);
+    m_testHandler = qInstallMessageHandler(captureMessage);
+    EngineQuiet::quietQtMessages();
+    shownMessages.clear();
+    qWarning("%s", qPrintable(text));
+    qInstallMessageHandler(m_testHandler);
+    qunsetenv("QT_XCB_GL_INTEGRATION");
     QCOMPARE(shownMessages, shown ? QStringList{text} : QStringList());
 }
 

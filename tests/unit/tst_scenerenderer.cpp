@@ -37,6 +37,7 @@ private slots:
     void aBadSettingAtStartIsReportedAndAutoChosen();
     void twoStepsAtStart_data();
     void twoStepsAtStart();
+    void theUsersOwnOpenGlIntegrationWins();
     void anUnreadableFileIsLeftToTheServerSettings_data();
     void anUnreadableFileIsLeftToTheServerSettings();
 };
@@ -132,19 +133,24 @@ void TestSceneRenderer::twoStepsAtStart_data() {
     QTest::addColumn<SceneRenderer>("expected");
     QTest::addColumn<bool>("decidedBeforeTheApplication");
     QTest::addColumn<bool>("sharesOpenGl");
+    // QT_XCB_GL_INTEGRATION=none after the first step: Qt's X11 platform reads it as the
+    // application object is made.
+    QTest::addColumn<bool>("leavesOpenGlUnloaded");
     const auto gl = SceneRenderer::Gl;
     const auto software = SceneRenderer::Software;
     const QString llvmpipe = QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)");
     const QString intel = QStringLiteral("Mesa Intel(R) UHD Graphics 620 (KBL GT2)");
-    QTest::newRow("auto, hardware OpenGL") << QByteArray() << true << intel << gl << false << true;
+    QTest::newRow("auto, hardware OpenGL")
+        << QByteArray() << true << intel << gl << false << true << false;
     // OpenGL is started for the probe; the engine shares it either way.
     QTest::newRow("auto, llvmpipe")
-        << QByteArray() << true << llvmpipe << software << false << true;
+        << QByteArray() << true << llvmpipe << software << false << true << false;
     QTest::newRow("auto, no graphics device")
-        << QByteArray() << false << intel << software << true << false;
-    QTest::newRow("gl") << QByteArray("renderer=gl") << true << llvmpipe << gl << true << true;
+        << QByteArray() << false << intel << software << true << false << true;
+    QTest::newRow("gl") << QByteArray("renderer=gl") << true << llvmpipe << gl << true << true
+                        << false;
     QTest::newRow("software") << QByteArray("renderer=software") << true << intel << software
-                              << true << false;
+                              << true << false << true;
 }
 
 // The first step's decision is handed to the second, which asks OpenGL only where it must.
@@ -155,12 +161,19 @@ void TestSceneRenderer::twoStepsAtStart() {
     QFETCH(SceneRenderer, expected);
     QFETCH(bool, decidedBeforeTheApplication);
     QFETCH(bool, sharesOpenGl);
+    QFETCH(bool, leavesOpenGlUnloaded);
     QTemporaryDir dir;
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, false);
+    qunsetenv("QT_XCB_GL_INTEGRATION");
     const SceneRendererStart start =
         startSceneRendererChoice(DisplaySettings(writeSettings(dir, display)), gpuDevice);
+    const QByteArray glIntegration = qgetenv("QT_XCB_GL_INTEGRATION");
+    const bool glIntegrationSet = qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
+    qunsetenv("QT_XCB_GL_INTEGRATION");
     QCOMPARE(start.decided.has_value(), decidedBeforeTheApplication);
     QCOMPARE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts), sharesOpenGl);
+    QCOMPARE(glIntegrationSet, leavesOpenGlUnloaded);
+    QCOMPARE(glIntegration, leavesOpenGlUnloaded ? QByteArray("none") : QByteArray());
     int probes = 0;
     const SceneRenderer chosen = completeSceneRendererChoice(start, [&] {
         ++probes;
@@ -195,6 +208,15 @@ void TestSceneRenderer::aBadSettingAtStartIsReportedAndAutoChosen() {
     QCOMPARE(probes, 1);
     QCOMPARE(chosen, SceneRenderer::Software);
     QCOMPARE(sceneRenderer(), SceneRenderer::Software);
+}
+
+void TestSceneRenderer::theUsersOwnOpenGlIntegrationWins() {
+    QTemporaryDir dir;
+    qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
+    (void)startSceneRendererChoice(DisplaySettings(writeSettings(dir, "renderer=software")), false);
+    const QByteArray glIntegration = qgetenv("QT_XCB_GL_INTEGRATION");
+    qunsetenv("QT_XCB_GL_INTEGRATION");
+    QCOMPARE(glIntegration, QByteArray("xcb_egl"));
 }
 
 void TestSceneRenderer::anUnreadableFileIsLeftToTheServerSettings_data() {

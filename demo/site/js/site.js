@@ -3,6 +3,8 @@
 //   data-popup="URL"      opens URL in a pop-up window (window.open)
 //   data-action="print"   prints the page (window.print)
 //   data-action="close"   closes the window
+//   ?shown=1              the page (and the pop-ups of a batch page) reports to the beacon each
+//                         time it comes back into view and is drawn
 //   data-details="N"      opens N question details one pop-up at a time, each 100 ms after the
 //                         one before has loaded, and reports their load times to the beacon
 // Forms and pages that talk to the user:
@@ -77,8 +79,10 @@
 
     // Opens `count` question previews, one pop-up each.
     function openBatch(count) {
+        // Pop-ups of a page that reports its returns to view report theirs as well.
+        var shown = reportsShown() ? '&shown=1' : '';
         for (var i = 0; i < count; i++) {
-            openPopup('/quillnet/popup.html?q=' + (101 + (i % 4)) + '&n=' + i);
+            openPopup('/quillnet/popup.html?q=' + (101 + (i % 4)) + '&n=' + i + shown);
         }
     }
 
@@ -88,6 +92,25 @@
         if (navigator.sendBeacon) {
             navigator.sendBeacon('/quillnet/beacon?page=' + encodeURIComponent(page));
         }
+    }
+
+    function reportsShown() {
+        return /[?&]shown=1(&|$)/.test(window.location.search);
+    }
+
+    // With ?shown=1, tells the site when the page is back in view and drawn (its second animation
+    // frame since), as the usage statistics time the return to a tab: the page with "#shown"
+    // appended.
+    function sendShownBeacon() {
+        if (!reportsShown() || document.visibilityState !== 'visible' || !navigator.sendBeacon) {
+            return;
+        }
+        var page = window.location.pathname + window.location.search + '#shown';
+        window.requestAnimationFrame(function () {
+            window.requestAnimationFrame(function () {
+                navigator.sendBeacon('/quillnet/beacon?page=' + encodeURIComponent(page));
+            });
+        });
     }
 
     // Opens `count` question details in turn. Each detail pop-up calls back once loaded
@@ -439,6 +462,7 @@
     document.addEventListener('DOMContentLoaded', guardUnsavedWork);
     document.addEventListener('click', onBatchClick);
     window.addEventListener('load', sendLoadBeacon);
+    document.addEventListener('visibilitychange', sendShownBeacon);
     window.addEventListener('load', openBatchOnLoad);
     document.addEventListener('click', onRunawayClick);
     window.addEventListener('load', runAwayOnLoad);
