@@ -24,7 +24,9 @@ private slots:
     void drawsItsLabelsButtonsAndPages();
 
 private:
-    // The colours in `area` of `window` as the X server holds them.
+    // The colours in `area` of `window` as the X server holds them. Read from the window itself:
+    // Xvfb's image of the root window (xwd -root, a grab of window 0) shows a top-level window
+    // opened over an earlier one as black although its screen shows it drawn.
     static QSet<QRgb> coloursOf(QWidget* window, const QRect& area) {
         const QImage image = window->screen()
                                  ->grabWindow(window->winId())
