@@ -6,9 +6,14 @@
 
 #include <QAuthenticator>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QHostAddress>
 #include <QPointer>
+#include <QSslCertificate>
 #include <QStringDecoder>
 #include <QWebEngineCertificateError>
+#include <QWebEngineScript>
+#include <utility>
 
 namespace {
 
@@ -32,12 +37,31 @@ bool isEnginesLeaveQuestion(const QString& message) {
                                                   "Changes that you made may not be saved.");
 }
 
-// The engine shows its own error page for a refused certificate; nothing else is to be done.
-void refuseCertificate(const QWebEngineCertificateError& error) {
-    QWebEngineCertificateError refused = error;
-    refused.rejectCertificate();
-    qWarning("Refused the certificate of %s: %s", qPrintable(error.url().toDisplayString()),
-             qPrintable(error.description()));
+bool namesHost(const QSslCertificate& certificate, const QString& host) {
+    const QHostAddress address(host);
+    const auto names = certificate.subjectAlternativeNames();
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        if (address.isNull() ? it.value().compare(host, Qt::CaseInsensitive) == 0
+                             : QHostAddress(it.value()) == address)
+            return true;
+    }
+    return false;
+}
+
+// The engine reports one problem of a certificate: one no authority vouches for hides that it
+// also expired or names another host. Said in the order a user can act on: the computer's date
+// first.
+int mainCertificateProblem(const QWebEngineCertificateError& error) {
+    const QList<QSslCertificate> chain = error.certificateChain();
+    if (chain.isEmpty())
+        return error.type();
+    const QSslCertificate& leaf = chain.first();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (now < leaf.effectiveDate() || now > leaf.expiryDate())
+        return QWebEngineCertificateError::CertificateDateInvalid;
+    if (!namesHost(leaf, error.url().host()))
+        return QWebEngineCertificateError::CertificateCommonNameInvalid;
+    return error.type();
 }
 
 } // namespace
@@ -48,12 +72,48 @@ ShellPage::ShellPage(QWebEngineProfile* profile, QObject* parent)
             &ShellPage::onAuthenticationRequired);
     connect(this, &QWebEnginePage::featurePermissionRequested, this,
             &ShellPage::onFeaturePermissionRequested);
-    connect(this, &QWebEnginePage::certificateError, this, &refuseCertificate);
+    connect(this, &QWebEnginePage::certificateError, this,
+            Application::guarded(
+                [this](const QWebEngineCertificateError& error) { refuseCertificate(error); }));
     // A new document starts with none of its predecessor's dialogs behind it.
     connect(this, &QWebEnginePage::loadStarted, this, [this] {
         m_dialogsStopped = false;
+        m_leaveAgreed = false;
         m_sinceLastDialog.invalidate();
     });
+    connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (!ok)
+            return;
+        m_shownDocument = true;
+        readDocumentCharset();
+    });
+}
+
+// Read in a world of the shell's own, where the page's scripts cannot redefine it.
+void ShellPage::readDocumentCharset() {
+    runJavaScript(QStringLiteral("document.characterSet"), QWebEngineScript::ApplicationWorld,
+                  [self = QPointer<ShellPage>(this)](const QVariant& charset) {
+                      if (self && charset.typeId() == QMetaType::QString)
+                          self->m_documentCharset = charset.toString();
+                  });
+}
+
+// Never accepted: the shell's error page says why, and offers no way past it.
+void ShellPage::refuseCertificate(const QWebEngineCertificateError& error) {
+    QWebEngineCertificateError refused = error;
+    refused.rejectCertificate();
+    m_refusedCertificate = {error.url(), mainCertificateProblem(error)};
+    qWarning("Refused the certificate of %s: %s", qPrintable(error.url().toDisplayString()),
+             qPrintable(error.description()));
+}
+
+int ShellPage::certificateProblemOf(const QUrl& url) const {
+    return m_refusedCertificate.first == url ? m_refusedCertificate.second : 0;
+}
+
+void ShellPage::downloadStarted() {
+    if (!m_shownDocument)
+        emit openedOnlyForDownload();
 }
 
 QString ShellPage::dialogCaption() const {
@@ -62,6 +122,9 @@ QString ShellPage::dialogCaption() const {
 }
 
 bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    // The shell's own resources are no place a web page may go.
+    if (url.scheme() == QLatin1String("qrc"))
+        return false;
     return m_filter ? m_filter(url, type, isMainFrame) : true;
 }
 
@@ -99,12 +162,15 @@ bool ShellPage::javaScriptConfirm(const QUrl& /*securityOrigin*/, const QString&
 // without asking: it may not keep the user from leaving.
 bool ShellPage::askToLeave() {
     QWidget* parent = dialogParentOf(this);
-    bool leave = m_dialogsStopped || !windowTakesScriptDialogs(parent);
+    bool leave = std::exchange(m_leaveAgreed, false) || m_dialogsStopped ||
+                 !windowTakesScriptDialogs(parent);
+    const QPointer<ShellPage> self(this);
     if (!leave)
         Application::guard([&] {
             leave = pageDialogs().confirm(parent, dialogCaption(), leaveQuestion(), nullptr);
         });
-    if (!leave)
+    // The page may have gone with its tab while the question was open.
+    if (!leave && self)
         emit leaveRefused();
     return leave;
 }

@@ -6,6 +6,7 @@
 #include "app/ShellError.h"
 #include "printing/HiveFile.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -64,19 +65,26 @@ void Registry::WriteString(const QString& name, const QString& value) {
     // An unchanged value is not rewritten, so nothing in the file can be lost by it.
     if (m_store->contains(key) && m_store->value(key).toString() == value)
         return;
-    // What a rewrite would drop is kept beside the file before the first rewrite.
-    if (!m_readCleanly || HiveFile::rewriteWouldLoseLines(hivePath())) {
+    // What a rewrite would drop is kept beside the file before the first rewrite, when the
+    // rewrite can happen at all.
+    if ((!m_readCleanly || HiveFile::rewriteWouldLoseLines(hivePath())) &&
+        HiveFile::mayBeReplaced(hivePath())) {
         HiveFile::keepCopy(hivePath(), failedToSet(name));
         m_readCleanly = true;
     }
-    const QByteArray before = HiveFile::contents(hivePath());
+    const bool existedBefore = QFileInfo::exists(hivePath());
+    const std::optional<QByteArray> before = HiveFile::contents(hivePath());
     m_store->setValue(key, value);
     m_store->sync();
-    // The write is judged by what the file holds afterwards, not by how the old file parsed.
-    if (m_store->status() == QSettings::AccessError || !HiveFile::holdsAllOf(*m_store)) {
+    // The write is judged by what the file holds afterwards, not by how the old file parsed; a
+    // write that cannot be checked is not called failed.
+    // A file with a parse problem masks a refused write's status; a file left as it was shows it.
+    const bool refused = m_store->status() == QSettings::AccessError ||
+                         (before && HiveFile::contents(hivePath()) == before);
+    if (refused || HiveFile::holdsAllOf(*m_store) == false) {
         const QString why = HiveFile::whyNotWritable(hivePath());
-        if (m_store->status() != QSettings::AccessError)
-            HiveFile::putBack(hivePath(), before);
+        if (!refused)
+            HiveFile::putBack(hivePath(), before, existedBefore);
         throw ShellError(failedToSet(name), why);
     }
 }
