@@ -64,6 +64,8 @@ SceneRenderer sceneRenderer() {
 }
 
 void leaveWindowSystemOpenGlUnloaded() {
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
+#endif
 }

@@ -22,7 +22,8 @@ void shareOpenGlContexts();
 // platform otherwise loads its GLX integration, and through it Mesa, for the context the engine
 // makes to share while the application object is made (about 150 ms of every start on a machine
 // without a graphics device). Before the application object is made; a value the user gave
-// QT_XCB_GL_INTEGRATION wins.
+// QT_XCB_GL_INTEGRATION wins. Only below Qt 6.8: the engine of 6.8 then tries OpenGL and Vulkan
+// for its own compositing and reports every failure before it settles on software.
 void leaveWindowSystemOpenGlUnloaded();
 
 // Makes `renderer` the one every Qt Quick scene uses; before any is made.

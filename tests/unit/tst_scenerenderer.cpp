@@ -134,8 +134,9 @@ void TestSceneRenderer::twoStepsAtStart_data() {
     QTest::addColumn<bool>("decidedBeforeTheApplication");
     QTest::addColumn<bool>("sharesOpenGl");
     // QT_XCB_GL_INTEGRATION=none after the first step: Qt's X11 platform reads it as the
-    // application object is made.
+    // application object is made. Below Qt 6.8 only.
     QTest::addColumn<bool>("leavesOpenGlUnloaded");
+    constexpr bool unloads = QT_VERSION < QT_VERSION_CHECK(6, 8, 0);
     const auto gl = SceneRenderer::Gl;
     const auto software = SceneRenderer::Software;
     const QString llvmpipe = QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)");
@@ -146,11 +147,11 @@ void TestSceneRenderer::twoStepsAtStart_data() {
     QTest::newRow("auto, llvmpipe")
         << QByteArray() << true << llvmpipe << software << false << true << false;
     QTest::newRow("auto, no graphics device")
-        << QByteArray() << false << intel << software << true << false << true;
+        << QByteArray() << false << intel << software << true << false << unloads;
     QTest::newRow("gl") << QByteArray("renderer=gl") << true << llvmpipe << gl << true << true
                         << false;
     QTest::newRow("software") << QByteArray("renderer=software") << true << intel << software
-                              << true << false << true;
+                              << true << false << unloads;
 }
 
 // The first step's decision is handed to the second, which asks OpenGL only where it must.
