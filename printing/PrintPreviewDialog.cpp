@@ -383,6 +383,7 @@ void PrintPreviewDialog::pdfArrived(const QByteArray& pdf, const QString& error)
         pagesChanged();
         return;
     }
+    m_loadedGeneration = m_generation;
     m_document.close();
     m_pdf.close();
     m_pdf.setData(pdf);
@@ -393,7 +394,8 @@ void PrintPreviewDialog::pdfArrived(const QByteArray& pdf, const QString& error)
 }
 
 void PrintPreviewDialog::documentStatusChanged(QPdfDocument::Status status) {
-    if (m_state != Preview::Making)
+    // An earlier PDF still loading when a new one was asked for is not the preview any more.
+    if (m_state != Preview::Making || m_loadedGeneration != m_generation)
         return;
     if (status == QPdfDocument::Status::Error) {
         m_state = Preview::Failed;

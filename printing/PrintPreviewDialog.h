@@ -110,8 +110,9 @@ private:
     QPushButton* m_print;
 
     QTimer m_remake;
-    quint64 m_generation = 0;
-    QBuffer m_pdf; // the bytes m_document reads: goes after it
+    quint64 m_generation = 0;       // of the latest PDF asked for
+    quint64 m_loadedGeneration = 0; // of the PDF m_document reads
+    QBuffer m_pdf;                  // the bytes m_document reads: goes after it
     QPdfDocument m_document{nullptr};
     // Where the preview is: its PDF being made, shown (m_pageCount pages), or not to be had.
     enum class Preview { Making, Shown, Failed };

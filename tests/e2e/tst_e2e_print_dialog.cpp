@@ -8,6 +8,7 @@
 #include "printing/PdfFileName.h"
 #include "printing/PdfPagesView.h"
 #include "printing/PrintPreviewDialog.h"
+#include "tests/common/ModalAnswers.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPdfDocument>
-#include <QPointer>
 #include <QTimer>
 #include <functional>
 
@@ -28,9 +28,7 @@ private slots:
     void aPaperOfItsOwnShowsAsItWillPrint();
 
 private:
-    // Runs a print of the main tab; each modal window that opens meanwhile is handed to
-    // `answer`, again and again until it says it has answered. What it does to answer waits
-    // for the turn of the event loop after, so that a window it opens is answered in turn.
+    // Runs a print of the main tab, its modal windows answered by `answer` (see ModalAnswers).
     bool printAnswering(ShellFixture& shell, const std::function<bool(QWidget*)>& answer);
 
     DemoServer server;
@@ -51,14 +49,7 @@ void TestE2ePrintDialog::cleanupTestCase() {
 
 bool TestE2ePrintDialog::printAnswering(ShellFixture& shell,
                                         const std::function<bool(QWidget*)>& answer) {
-    QTimer poll;
-    QPointer<QWidget> answered;
-    connect(&poll, &QTimer::timeout, this, [&] {
-        QWidget* open = QApplication::activeModalWidget();
-        if (open && open != answered && open->isVisible() && answer(open))
-            answered = open;
-    });
-    poll.start(50);
+    const ModalAnswers answers(answer);
     return shell.mainBrowser()->printer()->print();
 }
 
@@ -74,8 +65,11 @@ void TestE2ePrintDialog::thePreviewIsThePaperAndTheChosenPagesPrint() {
     const bool started = printAnswering(shell, [&](QWidget* open) {
         if (auto* dialog = qobject_cast<PrintPreviewDialog*>(open)) {
             // The preview waits for the engine's PDF; then the pages are chosen and printed.
+            // Seen again as the file dialog closes, it is left to finish.
             if (dialog->pageCount() < 0)
                 return false;
+            if (!countShown.isEmpty())
+                return true;
             countShown = dialog->findChild<QLabel*>(QStringLiteral("pageCount"))->text();
             destination =
                 dialog->findChild<QComboBox*>(QStringLiteral("destination"))->currentText();

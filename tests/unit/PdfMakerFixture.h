@@ -14,9 +14,9 @@
 // Stands in for the engine: makes a real PDF with QPdfWriter, laid out as the dialog asks (paper,
 // orientation), with as many pages as `pagesFor` says for that layout, each page showing its
 // number. Records every request; answers at once, on the next turn of the event loop, or never
-// (until answerNow()), or with an error.
+// (until answerNow()), with an error, or with bytes that are no PDF.
 struct PdfMakerFixture {
-    enum class Answer { AtOnce, Later, OnDemand, Fails };
+    enum class Answer { AtOnce, Later, OnDemand, Fails, NotAPdf };
 
     std::function<int(const PrintSettings&)> pagesFor = [](const PrintSettings&) { return 4; };
     Answer answer = Answer::AtOnce;
@@ -54,6 +54,8 @@ struct PdfMakerFixture {
                     [done, pdf](const QByteArray&, const QString&) { done(pdf, {}); });
             case Answer::Fails:
                 return done({}, QStringLiteral("页面已关闭"));
+            case Answer::NotAPdf:
+                return done(QByteArrayLiteral("<html>not a PDF</html>"), {});
             }
         };
     }

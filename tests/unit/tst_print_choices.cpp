@@ -5,6 +5,7 @@
 #include "printing/PdfSavePath.h"
 #include "printing/PrintMargins.h"
 #include "printing/RememberedPrintChoices.h"
+#include "tests/common/ModalAnswers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,10 +15,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 
 // The print dialog's choices apart from the dialog: the pages typed, the PDF's proposed name,
@@ -217,17 +216,10 @@ void TestPrintChoices::anUnwritableFileIsReportedNotThrown() {
 
 QString TestPrintChoices::askWhile(const QString& proposed,
                                    const std::function<void(QWidget*)>& answer) {
-    QTimer poll;
-    // Cleared when the dialog goes, so that the next one is answered even at the same address.
-    QPointer<QWidget> answered;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* open = QApplication::activeModalWidget();
-        if (open && open != answered && open->isVisible()) {
-            answered = open;
-            answer(open);
-        }
+    const ModalAnswers answers([&](QWidget* open) {
+        answer(open);
+        return true;
     });
-    poll.start(20);
     return askPdfSavePath(nullptr, proposed);
 }
 

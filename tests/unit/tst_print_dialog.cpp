@@ -395,6 +395,12 @@ void TestPrintDialog::aPdfThatCannotBeMadeIsSaid() {
     run.find<QPushButton>("print")->click();
     QCOMPARE(run.dialog->result(), int(QDialog::Rejected));
     QVERIFY(run.problem().contains(QStringLiteral("页数未知")));
+
+    run.pdf.answer = PdfMakerFixture::Answer::NotAPdf;
+    run.open();
+    QTRY_COMPARE(run.find<PdfPagesView>("preview")->message(),
+                 QStringLiteral("无法显示打印预览：生成的 PDF 无法读取"));
+    QCOMPARE(run.dialog->pageCount(), -1);
 }
 
 void TestPrintDialog::printerOptionsFollowTheDestination() {

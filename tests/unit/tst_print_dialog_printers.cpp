@@ -3,6 +3,7 @@
 #include "printing/PrintDialog.h"
 #include "printing/PrintPreviewDialog.h"
 #include "printing/PrinterList.h"
+#include "tests/common/ModalAnswers.h"
 #include "tests/common/PrivateCupsd.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
@@ -75,16 +75,14 @@ bool TestPrintDialogPrinters::lpadmin(const QStringList& arguments) {
 std::optional<PrintSettings>
 TestPrintDialogPrinters::ask(const std::function<void(PrintPreviewDialog&)>& act) {
     bool acted = false;
-    QTimer poll;
-    poll.setInterval(20);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto* dialog = qobject_cast<PrintPreviewDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->pageCount() < 0 || acted)
-            return;
+    const ModalAnswers answers([&](QWidget* open) {
+        auto* dialog = qobject_cast<PrintPreviewDialog*>(open);
+        if (!dialog || dialog->pageCount() < 0)
+            return false;
         acted = true;
         act(*dialog);
+        return true;
     });
-    poll.start();
     std::optional<PrintSettings> chosen =
         askPrintSettings(m_pdf.maker(), QStringLiteral("期末试卷"), nullptr);
     [&] { QVERIFY(acted); }();
