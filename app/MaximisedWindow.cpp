@@ -77,3 +77,12 @@ void showMaximised(QWidget& window) {
         window.setGeometry(window.screen()->availableGeometry());
     window.showMaximized();
 }
+
+void bringForward(QWidget& window) {
+    if (!window.isVisible())
+        return;
+    if (window.isMinimized())
+        showMaximised(window);
+    window.raise();
+    window.activateWindow();
+}

@@ -4,9 +4,12 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -14,19 +17,27 @@ constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 int signalSockets[2] = {-1, -1};
 
-// Only what is safe in a signal handler: the signal's number goes to the event loop.
+// Only what is safe in a signal handler: the signal's number goes to the event loop. The write
+// never blocks (a full socket already holds a byte to wake the loop), and the interrupted code
+// finds errno as it left it.
 void onSignal(int signal) {
+    const int savedErrno = errno;
     const unsigned char byte = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = ::write(signalSockets[0], &byte, 1);
+    errno = savedErrno;
 }
 
 } // namespace
 
 SessionEnd::SessionEnd(QObject* parent) : QObject(parent) {
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         connect(app, &QGuiApplication::commitDataRequest, this, &SessionEnd::onCommitData,
                 Qt::DirectConnection);
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0) {
+        // At the session's real end the session manager has the application quit.
+        app->installEventFilter(this);
+    }
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0 ||
+        ::fcntl(signalSockets[0], F_SETFL, ::fcntl(signalSockets[0], F_GETFL) | O_NONBLOCK) != 0) {
         qWarning("tiku-shell: cannot watch for SIGTERM, SIGINT and SIGHUP: socketpair failed");
         return;
     }
@@ -53,11 +64,24 @@ SessionEnd::~SessionEnd() {
 void SessionEnd::onSignalByte() {
     unsigned char byte = 0;
     if (::read(signalSockets[1], &byte, 1) == 1)
-        emit ended(byte);
+        end(byte);
 }
 
-// Answered while the session manager waits: by the time it ends the program, the program has
-// done what it must.
+// Answered while the session manager waits. Qt's documentation says not to quit here: the
+// log-out may be cancelled, or the session only saved.
 void SessionEnd::onCommitData(QSessionManager&) {
-    emit ended(0);
+    emit saving();
+}
+
+// Seen before the application acts on it, which closes the windows first.
+bool SessionEnd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit)
+        end(0);
+    return QObject::eventFilter(watched, event);
+}
+
+void SessionEnd::end(int signal) {
+    if (std::exchange(m_ended, true))
+        return;
+    emit ended(signal);
 }

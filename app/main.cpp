@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "app/Application.h"
 #include "app/ApplicationArguments.h"
+#include "app/ChineseFont.h"
+#include "app/CommandLineAnswers.h"
 #include "app/EngineEnvironment.h"
 #include "app/EngineQuiet.h"
 #include "app/MaximisedWindow.h"
 #include "app/QtTranslations.h"
+#include "app/SandboxCheck.h"
 #include "app/SceneRendererChoice.h"
 #include "app/SessionEnd.h"
+#include "app/SingleShell.h"
 #include "browser/BrowserProfile.h"
+#include "browser/DownloadsClosing.h"
 #include "browser/WebBrowser.h"
 #include "config/PresetPassword.h"
 #include "ui/Unit1.h"
@@ -15,10 +20,13 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QTextStream>
 #include <QWebEngineProfile>
 #include <memory>
 
 int main(int argc, char** argv) {
+    if (const auto status = answerCommandLine(argc, argv))
+        return *status;
     // Nothing from the command line or the environment steers the engine; see EngineEnvironment.
     EngineEnvironment::prepare();
     EngineQuiet::quietQtMessages();
@@ -29,26 +37,62 @@ int main(int argc, char** argv) {
     Application app(arguments.argc(), arguments.argv());
     loadQtTranslations();
     completeSceneRendererChoice(renderer, probeGlRenderer);
+    ChineseFont::warnWhenMissing();
     // The form's font is a Windows face; fall back on faces that carry Latin and CJK glyphs.
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
                                {QStringLiteral("Microsoft Sans Serif"),
                                 QStringLiteral("DejaVu Sans"), QStringLiteral("Noto Sans CJK SC")});
     app.setWindowIcon(QIcon(QStringLiteral(":/res/mainicon.png")));
     QGuiApplication::setDesktopFileName(QStringLiteral("tiku-shell"));
+    if (!sandboxCanRun())
+        return 1;
+    SingleShell single;
+    switch (single.claim()) {
+    case SingleShell::Claim::HandedOver:
+        QTextStream(stderr) << "tiku-shell: already running; its window was brought forward\n";
+        return 0;
+    case SingleShell::Claim::NotAnswered:
+        QTextStream(stderr) << "tiku-shell: already running, but its window did not answer\n";
+        return 1;
+    case SingleShell::Claim::First:
+        break;
+    }
 
-    // Watching from before the first page is asked for; what arrives waits for the event loop.
+    // Watching from before the first page is asked for; what arrives waits for the event loop,
+    // or for the loop of a box that the window's creation shows.
     SessionEnd sessionEnd;
     std::unique_ptr<QWebEngineProfile> profile(createShellProfile());
     QWebEngineProfile* shared = profile.get();
-    auto form = std::make_unique<TForm1>(FormServices{[shared] { return new WebBrowser(shared); },
-                                                      ServerSettings(), PresetPassword::read});
-    // Ended from outside, the window closes without waiting on anyone, values restored.
-    QObject::connect(&sessionEnd, &SessionEnd::ended, form.get(), Application::guarded([&] {
-        form->closeWithoutAsking();
-        QCoreApplication::quit();
+    std::unique_ptr<TForm1> form;
+    bool endedEarly = false;
+    // Saved for the session manager, the print header and footer are as the shell found them;
+    // the window stays.
+    QObject::connect(&sessionEnd, &SessionEnd::saving, &app, Application::guarded([&] {
+        if (form)
+            form->restorePageSetupQuietly();
     }));
-    showMaximised(*form);
-    const int status = app.exec();
+    // Ended from outside, the window closes without waiting on anyone, values restored; every
+    // loop ends, a box's too.
+    QObject::connect(&sessionEnd, &SessionEnd::ended, &app, Application::guarded([&] {
+        endedEarly = !form;
+        if (form && form->isVisible())
+            form->closeWithoutAsking();
+        QCoreApplication::exit(0);
+    }));
+    form = std::make_unique<TForm1>(FormServices{
+        [shared] { return new WebBrowser(shared); }, ServerSettings(), PresetPassword::read,
+        [shared](QWidget* parent, bool ask) {
+            return settleDownloadsBeforeClose(shared, parent, ask);
+        }});
+    QObject::connect(&single, &SingleShell::forwardRequested, form.get(),
+                     Application::guarded([&] { bringForward(*form); }));
+    int status = 0;
+    if (endedEarly) {
+        form->closeWithoutAsking();
+    } else {
+        showMaximised(*form);
+        status = app.exec();
+    }
 
     // Pages go before their profile, and the profile gets a turn of the loop to write cookies.
     form.reset();

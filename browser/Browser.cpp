@@ -43,9 +43,15 @@ void Browser::clearHandlers() {
     OnDownloadBegin = nullptr;
     OnDownloadComplete = nullptr;
     OnTitleChange = nullptr;
+    OnDownloadOnly = nullptr;
 }
 
 void Browser::raiseTitleChange() {
     if (auto handler = OnTitleChange)
+        Application::guard([&] { handler(this); });
+}
+
+void Browser::raiseDownloadOnly() {
+    if (auto handler = OnDownloadOnly)
         Application::guard([&] { handler(this); });
 }

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <utility>
 
 // The handle a browser hands out as its `Application`: what a new window's content loads into.
 using BrowserDispatch = QObject*;
@@ -67,6 +68,13 @@ public:
     // unsaved work (a beforeunload handler) asks the user. `answer` runs once, from the event
     // loop or at once, while this browser lives; a later request replaces an unanswered one.
     virtual void RequestClose(CloseAnswer answer) = 0;
+    // Asks the page, as RequestClose does, whether it may close, but unloads nothing whatever the
+    // answer: a window asks all its pages this way before any of them is unloaded. A browser
+    // that cannot ask without closing asks through RequestClose.
+    virtual void AskToClose(CloseAnswer answer) { RequestClose(std::move(answer)); }
+    // Closes the page after AskToClose agreed, without asking again: its unload handlers run.
+    // `answer` runs once the page has closed, or with false when it still kept itself open.
+    virtual void CloseAsAgreed(CloseAnswer answer) { deliverCloseAnswer(answer, true); }
     // The title and the address of the page in view; empty until a page has them.
     virtual QString LocationName() const = 0;
     virtual QString LocationURL() const = 0;
@@ -81,6 +89,9 @@ public:
     NotifyHandler OnDownloadComplete;
     // The page's title or address changed (LocationName, LocationURL).
     NotifyHandler OnTitleChange;
+    // The browser's first navigation turned out to be a download, now started: it has no page
+    // to show. Raised from the event loop.
+    NotifyHandler OnDownloadOnly;
 
     // Drops every handler above, for a form that goes before its browsers.
     void clearHandlers();
@@ -95,4 +106,5 @@ protected:
     // Runs a close answer through the application's guard.
     static void deliverCloseAnswer(const CloseAnswer& answer, bool mayClose);
     void raiseTitleChange();
+    void raiseDownloadOnly();
 };

@@ -2,6 +2,8 @@
 #include "browser/BrowserProfile.h"
 
 #include "browser/DownloadManager.h"
+#include "browser/ScriptLinks.h"
+#include "browser/ShellResourceBlocker.h"
 
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -14,6 +16,10 @@ QWebEngineProfile* createShellProfile(QObject* parent) {
     QWebEngineSettings* settings = profile->settings();
     settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
+    // The shell shows its own, in Chinese (WebBrowser).
+    settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    profile->setUrlRequestInterceptor(new ShellResourceBlocker(profile));
+    runScriptLinksInTheirPage(profile);
     new DownloadManager(profile);
     return profile;
 }

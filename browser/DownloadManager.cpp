@@ -2,11 +2,14 @@
 #include "browser/DownloadManager.h"
 
 #include "app/Application.h"
+#include "browser/DownloadName.h"
 #include "browser/DownloadsWindow.h"
 #include "browser/PageDialogs.h"
+#include "browser/ShellPage.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
@@ -30,19 +33,47 @@ DownloadsWindow* DownloadManager::window() {
     return m_window.get();
 }
 
-QString DownloadManager::proposedPath(const QString& suggestedName) {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    return QDir(folder).filePath(suggestedName);
+QList<QWebEngineDownloadRequest*> DownloadManager::running() const {
+    QList<QWebEngineDownloadRequest*> downloads;
+    for (const QPointer<QWebEngineDownloadRequest>& download : m_accepted)
+        if (download && !download->isFinished())
+            downloads.append(download);
+    return downloads;
 }
+
+QString DownloadManager::proposedPath(const QString& fileName) {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    // The dialog would start in the working folder instead of one that does not exist.
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        folder = QDir::homePath();
+    return QDir(folder).filePath(fileName);
+}
+
+namespace {
+
+QString proposedName(const QWebEngineDownloadRequest& download) {
+    const auto* page = qobject_cast<const ShellPage*>(download.page());
+    return DownloadName::proposed(download.suggestedFileName(),
+                                  page ? page->documentCharset() : QString(),
+                                  download.url().fileName());
+}
+
+} // namespace
 
 // A request neither accepted nor cancelled here is cancelled by the engine, so an error on the
 // way leaves nothing behind.
 void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest* download) {
+    // The engine resumes an interrupted download by itself and asks again where it goes: where
+    // the user chose the first time, without a second dialog.
+    if (const auto placed = m_placed.constFind(download->id()); placed != m_placed.cend()) {
+        const QString path = *placed;
+        Application::guard([&] { place(download, path); });
+        return;
+    }
+    const QPointer<ShellPage> page = qobject_cast<ShellPage*>(download->page());
     Application::guard([&] {
-        const QString path = pageDialogs().chooseSavePath(
-            dialogParentOf(download->page()), proposedPath(download->suggestedFileName()));
+        const QString path = pageDialogs().chooseSavePath(dialogParentOf(download->page()),
+                                                          proposedPath(proposedName(*download)));
         if (path.isEmpty()) {
             download->cancel();
             return;
@@ -55,9 +86,19 @@ void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest* download) {
                                  QStringLiteral("无法创建文件夹 %1").arg(target.absolutePath()));
             return;
         }
-        download->setDownloadDirectory(target.absolutePath());
-        download->setDownloadFileName(target.fileName());
-        download->accept();
-        window()->track(download);
+        m_placed.insert(download->id(), path);
+        place(download, path);
     });
+    if (page)
+        page->downloadStarted();
+}
+
+void DownloadManager::place(QWebEngineDownloadRequest* download, const QString& path) {
+    const QFileInfo target(path);
+    download->setDownloadDirectory(target.absolutePath());
+    download->setDownloadFileName(target.fileName());
+    download->accept();
+    m_accepted.removeAll(nullptr);
+    m_accepted.append(download);
+    window()->track(download);
 }

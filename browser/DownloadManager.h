@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <memory>
 
 class DownloadsWindow;
@@ -9,8 +12,9 @@ class QWebEngineDownloadRequest;
 class QWebEngineProfile;
 
 // Answers the profile's downloads as a desktop browser does: the user picks where each file
-// goes (the save dialog proposes the server's file name in the download folder), nothing is
-// saved without that choice, and the downloads window shows how each one goes.
+// goes (the save dialog proposes, in the download folder, a safe form of the server's file name:
+// see DownloadName), nothing is saved without that choice, and the downloads window shows how
+// each one goes. A pop-up opened only for a download is closed once the download has started.
 class DownloadManager : public QObject {
     Q_OBJECT
 public:
@@ -24,11 +28,18 @@ public:
     // The downloads window, made on first use.
     DownloadsWindow* window();
 
-    // Where the save dialog starts for a file the server names `suggestedName`.
-    static QString proposedPath(const QString& suggestedName);
+    // The downloads accepted in this session that are still in progress.
+    QList<QWebEngineDownloadRequest*> running() const;
+
+    // Where the save dialog starts for a file named `fileName` (already made safe): in the
+    // download folder, which is made when it is missing.
+    static QString proposedPath(const QString& fileName);
 
 private:
     void onDownloadRequested(QWebEngineDownloadRequest* download);
+    void place(QWebEngineDownloadRequest* download, const QString& path);
 
     std::unique_ptr<DownloadsWindow> m_window;
+    QHash<quint32, QString> m_placed; // where each download the user placed goes, by its id
+    QList<QPointer<QWebEngineDownloadRequest>> m_accepted;
 };

@@ -17,7 +17,7 @@ struct DownloadProgress {
     qint64 received = 0;
     qint64 total = -1; // -1 while the size is unknown
     Stage stage = Stage::Running;
-    QString failure; // why it failed, in the engine's words
+    QString failure; // why it failed, in the user's words
 };
 
 // One line of the downloads window: the file's name, a progress bar and what can be done now

@@ -12,6 +12,54 @@
 
 namespace {
 
+using Reason = QWebEngineDownloadRequest::DownloadInterruptReason;
+
+// Why a download stopped, in the user's words (the engine's own text is in English).
+QString failureText(Reason reason) {
+    switch (reason) {
+    case Reason::FileAccessDenied:
+        return QStringLiteral("没有权限把文件写入这个文件夹，请另选一个文件夹");
+    case Reason::FileNoSpace:
+        return QStringLiteral("磁盘空间不足");
+    case Reason::FileNameTooLong:
+        return QStringLiteral("文件名或路径太长");
+    case Reason::FileTooLarge:
+        return QStringLiteral("文件太大，这个磁盘存不下");
+    case Reason::FileVirusInfected:
+    case Reason::FileBlocked:
+    case Reason::FileSecurityCheckFailed:
+        return QStringLiteral("文件被安全检查拦下了");
+    case Reason::FileFailed:
+    case Reason::FileTransientError:
+    case Reason::FileTooShort:
+    case Reason::FileHashMismatch:
+        return QStringLiteral("无法把文件写入磁盘");
+    case Reason::NetworkFailed:
+    case Reason::NetworkDisconnected:
+        return QStringLiteral("网络连接中断了");
+    case Reason::NetworkTimeout:
+        return QStringLiteral("网络连接超时");
+    case Reason::NetworkServerDown:
+    case Reason::ServerUnreachable:
+        return QStringLiteral("无法连接到服务器");
+    case Reason::NetworkInvalidRequest:
+    case Reason::ServerFailed:
+    case Reason::ServerBadContent:
+        return QStringLiteral("服务器出错，没有送来这个文件");
+    case Reason::ServerUnauthorized:
+    case Reason::ServerForbidden:
+        return QStringLiteral("服务器拒绝了下载（可能需要先登录）");
+    case Reason::ServerCertProblem:
+        return QStringLiteral("服务器的证书不可信");
+    case Reason::UserCanceled:
+        return QStringLiteral("已取消");
+    case Reason::NoReason:
+        return QStringLiteral("原因不明");
+    }
+    // Reasons Qt names no value for, such as a file cut short of its announced size.
+    return QStringLiteral("下载中断了（代码 %1）").arg(int(reason));
+}
+
 DownloadProgress progressOf(const QWebEngineDownloadRequest& download) {
     DownloadProgress progress;
     progress.fileName = download.downloadFileName();
@@ -31,7 +79,7 @@ DownloadProgress progressOf(const QWebEngineDownloadRequest& download) {
         break;
     case QWebEngineDownloadRequest::DownloadInterrupted:
         progress.stage = DownloadProgress::Stage::Failed;
-        progress.failure = download.interruptReasonString();
+        progress.failure = failureText(download.interruptReason());
         break;
     }
     return progress;
@@ -76,7 +124,15 @@ QList<DownloadRow*> DownloadsWindow::rows() const {
 }
 
 DownloadRow* DownloadsWindow::track(QWebEngineDownloadRequest* download) {
-    DownloadRow* row = addRow();
+    const Tracked before = m_tracked.value(download->id());
+    DownloadRow* row = before.row;
+    if (!row)
+        row = addRow();
+    else if (before.download) { // it follows the resumed download from now on
+        disconnect(before.download, nullptr, row, nullptr);
+        disconnect(row, nullptr, before.download, nullptr);
+    }
+    m_tracked.insert(download->id(), {row, download});
     const QPointer<QWebEngineDownloadRequest> tracked(download);
     const auto update = [row, tracked] {
         if (tracked)

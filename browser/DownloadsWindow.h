@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QHash>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
@@ -19,7 +21,8 @@ public:
 
     explicit DownloadsWindow(QWidget* parent = nullptr);
 
-    // Adds a row following `download` (already accepted) and shows the window.
+    // Adds a row following `download` (already accepted) and shows the window; a download the
+    // engine resumed keeps its row.
     DownloadRow* track(QWebEngineDownloadRequest* download);
     // Adds a row for a download that could not start, saying why, and shows the window.
     DownloadRow* addFailure(const QString& fileName, const QString& folder, const QString& why);
@@ -34,5 +37,10 @@ private:
     void openFolder(DownloadRow* row, const QString& folder);
 
     QVBoxLayout* m_list = nullptr;
+    struct Tracked {
+        QPointer<DownloadRow> row;
+        QPointer<QWebEngineDownloadRequest> download;
+    };
+    QHash<quint32, Tracked> m_tracked; // by download id
     FolderOpener m_openFolder;
 };

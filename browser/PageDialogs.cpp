@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QWebEngineView>
 
@@ -50,49 +51,69 @@ QCheckBox* stopFurtherBox(bool* stopFurther) {
     return stopFurther ? new QCheckBox(stopFurtherDialogsText()) : nullptr;
 }
 
-void alert(QWidget* parent, const QString& caption, const QString& message, bool* stopFurther) {
-    QMessageBox box(QMessageBox::Information, caption, message, QMessageBox::Ok, parent);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
-    box.setCheckBox(stopFurtherBox(stopFurther));
-    runScriptDialog(box);
+// A script dialog's box lives on the heap: it is a child of the page's view and goes with it
+// when the tab is deleted while the box is open.
+template <class Box> class ScriptBox {
+public:
+    explicit ScriptBox(Box* box) : m_box(box) {}
+    ~ScriptBox() { delete m_box.data(); }
+    ScriptBox(const ScriptBox&) = delete;
+    ScriptBox& operator=(const ScriptBox&) = delete;
+    // Null once the box went with its view.
+    Box* operator->() const { return m_box.data(); }
+    explicit operator bool() const { return bool(m_box); }
+    void run() { runScriptDialog(*m_box); }
+
+private:
+    QPointer<Box> m_box;
+};
+
+void readStopFurther(QCheckBox* box, bool* stopFurther) {
     if (stopFurther)
-        *stopFurther = box.checkBox()->isChecked();
+        *stopFurther = box && box->isChecked();
+}
+
+void alert(QWidget* parent, const QString& caption, const QString& message, bool* stopFurther) {
+    ScriptBox box(
+        new QMessageBox(QMessageBox::Information, caption, message, QMessageBox::Ok, parent));
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+    box->setCheckBox(stopFurtherBox(stopFurther));
+    box.run();
+    readStopFurther(box ? box->checkBox() : nullptr, stopFurther);
 }
 
 bool confirm(QWidget* parent, const QString& caption, const QString& message, bool* stopFurther) {
-    QMessageBox box(QMessageBox::Question, caption, message, QMessageBox::Ok | QMessageBox::Cancel,
-                    parent);
-    QAbstractButton* ok = box.button(QMessageBox::Ok);
+    ScriptBox box(new QMessageBox(QMessageBox::Question, caption, message,
+                                  QMessageBox::Ok | QMessageBox::Cancel, parent));
+    QAbstractButton* ok = box->button(QMessageBox::Ok);
     ok->setText(QStringLiteral("确定"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
-    box.setCheckBox(stopFurtherBox(stopFurther));
-    runScriptDialog(box);
-    if (stopFurther)
-        *stopFurther = box.checkBox()->isChecked();
-    return box.clickedButton() == ok;
+    box->button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box->setCheckBox(stopFurtherBox(stopFurther));
+    box.run();
+    readStopFurther(box ? box->checkBox() : nullptr, stopFurther);
+    return box && box->clickedButton() == ok;
 }
 
 std::optional<QString> prompt(QWidget* parent, const QString& caption, const QString& message,
                               const QString& defaultValue, bool* stopFurther) {
-    QInputDialog dialog(parent);
-    dialog.setWindowTitle(caption);
-    dialog.setLabelText(message);
-    dialog.setTextValue(defaultValue);
-    dialog.setOkButtonText(QStringLiteral("确定"));
-    dialog.setCancelButtonText(QStringLiteral("取消"));
-    QCheckBox* stop = stopFurtherBox(stopFurther);
-    (void)dialog.sizeHint(); // makes the dialog's layout
+    ScriptBox dialog(new QInputDialog(parent));
+    dialog->setWindowTitle(caption);
+    dialog->setLabelText(message);
+    dialog->setTextValue(defaultValue);
+    dialog->setOkButtonText(QStringLiteral("确定"));
+    dialog->setCancelButtonText(QStringLiteral("取消"));
+    const QPointer<QCheckBox> stop = stopFurtherBox(stopFurther);
+    (void)dialog->sizeHint(); // makes the dialog's layout
     // Above the buttons, as in the other boxes: the dialog's layout ends with its button box.
-    if (auto* layout = qobject_cast<QBoxLayout*>(dialog.layout()); stop && layout)
+    if (auto* layout = qobject_cast<QBoxLayout*>(dialog->layout()); stop && layout)
         layout->insertWidget(layout->count() - 1, stop);
     else if (stop)
-        stop->setParent(&dialog);
-    runScriptDialog(dialog);
-    if (stopFurther)
-        *stopFurther = stop->isChecked();
-    if (dialog.result() != QDialog::Accepted)
+        stop->setParent(dialog.operator->());
+    dialog.run();
+    readStopFurther(stop, stopFurther);
+    if (!dialog || dialog->result() != QDialog::Accepted)
         return std::nullopt;
-    return dialog.textValue();
+    return dialog->textValue();
 }
 
 } // namespace

@@ -13,6 +13,11 @@ namespace {
 const char* const kClosedProperty = "tikuScriptDialogsClosed";
 int openScriptDialogs = 0;
 
+QList<const QWidget*>& windowsShowingScriptDialogs() {
+    static QList<const QWidget*> windows;
+    return windows;
+}
+
 bool isUserInput(const QEvent* event) {
     switch (event->type()) {
     case QEvent::Shortcut:
@@ -76,16 +81,26 @@ void runScriptDialog(QDialog& box) {
         box.exec();
         return;
     }
-    const WindowInputBlock block(window, &box);
-    box.setModal(false);
-    box.setWindowModality(Qt::NonModal);
-    QEventLoop loop;
-    QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
-    box.show();
-    ++openScriptDialogs;
-    if (box.isVisible())
-        loop.exec(QEventLoop::DialogExec);
-    --openScriptDialogs;
+    // One at a time: a second box over the same window would nest its loop in the first one's,
+    // which could then neither answer first nor survive its tab going inside the second.
+    if (windowsShowingScriptDialogs().contains(window))
+        return;
+    windowsShowingScriptDialogs().append(window);
+    {
+        const WindowInputBlock block(window, &box);
+        box.setModal(false);
+        box.setWindowModality(Qt::NonModal);
+        QEventLoop loop;
+        QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+        // The box goes with its page's view when the tab is deleted while it is open.
+        QObject::connect(&box, &QObject::destroyed, &loop, &QEventLoop::quit);
+        box.show();
+        ++openScriptDialogs;
+        if (box.isVisible())
+            loop.exec(QEventLoop::DialogExec);
+        --openScriptDialogs;
+    }
+    windowsShowingScriptDialogs().removeOne(window);
 }
 
 bool scriptDialogOpen() {
@@ -94,4 +109,9 @@ bool scriptDialogOpen() {
 
 bool scriptDialogsClosedIn(const QObject* window) {
     return window && window->property(kClosedProperty).toBool();
+}
+
+void allowScriptDialogsAgainIn(QObject* window) {
+    if (window)
+        window->setProperty(kClosedProperty, QVariant());
 }

@@ -3,9 +3,13 @@
 
 #include <QElapsedTimer>
 #include <QWebEnginePage>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#endif
 #include <functional>
 
 class QAuthenticator;
+class QWebEngineCertificateError;
 
 // A page that asks before every navigation, so the browser can raise OnBeforeNavigate2, and that
 // answers the page's own requests as a desktop browser does: file choosers, logins and the
@@ -32,7 +36,29 @@ public:
     // What the shell asks before a page with unsaved work is left, reloaded or closed.
     static QString leaveQuestion();
 
+    // The charset of the document shown ("GBK", "UTF-8"), or empty before one has loaded. A
+    // pop-up starts with its opener's.
+    QString documentCharset() const { return m_documentCharset; }
+    void setDocumentCharset(const QString& charset) { m_documentCharset = charset; }
+
+    // Told once a download this page started has been answered: a page that never showed a
+    // document was opened only for it, and asks to be closed (openedOnlyForDownload).
+    void downloadStarted();
+
+    // The problem (a QWebEngineCertificateError::Type) for which the certificate of `url` was
+    // last refused, or 0.
+    int certificateProblemOf(const QUrl& url) const;
+
+    // Asks the user whether to leave this page (leaveQuestion); a page whose dialogs are stopped
+    // is left without asking. Emits leaveRefused when the user stays.
+    bool askToLeave();
+    // The next time the page asks to be left, it is left without asking: the user already
+    // agreed. Cleared by passing false, or once used.
+    void leaveOnceWithoutAsking(bool leave) { m_leaveAgreed = leave; }
+
 signals:
+    // The page's first navigation was a download: it has nothing to show.
+    void openedOnlyForDownload();
     // The user chose to stay on a page that asked before it is left.
     void leaveRefused();
 
@@ -46,15 +72,25 @@ protected:
                           const QString& defaultValue, QString* result) override;
 
 private:
-    bool askToLeave();
     // Shows one script dialog through `show`, unless this page's dialogs are stopped; returns
     // whether it was shown.
     bool showScriptDialog(const std::function<void(QWidget* parent, const QString& caption,
                                                    bool* stopFurther)>& show);
     void onAuthenticationRequired(const QUrl& url, QAuthenticator* authenticator);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    void onPermissionRequested(QWebEnginePermission permission);
+#else
     void onFeaturePermissionRequested(const QUrl& securityOrigin, Feature feature);
+#endif
+
+    void readDocumentCharset();
+    void refuseCertificate(const QWebEngineCertificateError& error);
 
     NavigationFilter m_filter;
+    QString m_documentCharset;
+    QPair<QUrl, int> m_refusedCertificate;
+    bool m_shownDocument = false;
     bool m_dialogsStopped = false;
+    bool m_leaveAgreed = false;
     QElapsedTimer m_sinceLastDialog; // invalid until the document's first dialog has closed
 };

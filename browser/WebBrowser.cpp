@@ -7,6 +7,7 @@
 #include "browser/FindBar.h"
 #include "browser/HiddenViewBuffers.h"
 #include "browser/HttpHeaders.h"
+#include "browser/LoadErrorPage.h"
 #include "browser/PagePrinter.h"
 #include "browser/PrintPreview.h"
 #include "browser/ShellPage.h"
@@ -16,9 +17,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineHttpRequest>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -65,11 +68,14 @@ WebBrowser::~WebBrowser() {
     // while they go; no handler may run for a browser being deleted.
     clearHandlers();
     m_closeAnswer = nullptr;
+    m_askAnswer = nullptr;
     m_page->setNavigationFilter(nullptr);
     m_page->disconnect(this);
     m_page->action(QWebEnginePage::Back)->disconnect(this);
     m_page->action(QWebEnginePage::Forward)->disconnect(this);
     m_view->disconnect(this);
+    if (m_errorPage)
+        m_errorPage->disconnect(this);
 }
 
 void WebBrowser::connectPage() {
@@ -91,7 +97,13 @@ void WebBrowser::connectPage() {
         if (self)
             ReportCommandStates();
     });
+    connect(m_page, &QWebEnginePage::loadingChanged, this,
+            Application::guarded(
+                [this](const QWebEngineLoadingInfo& loading) { onLoadingChanged(loading); }));
     connect(m_page, &QWebEnginePage::titleChanged, this, [this] { raiseTitleChange(); });
+    // Queued: the engine is still inside the download's signal, and the tab may go.
+    connect(m_page, &ShellPage::openedOnlyForDownload, this, &WebBrowser::raiseDownloadOnly,
+            Qt::QueuedConnection);
     connect(m_page, &QWebEnginePage::urlChanged, this, [this] { raiseTitleChange(); });
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status, int) {
@@ -152,6 +164,32 @@ void WebBrowser::showCrashNotice() {
         m_layout->insertWidget(0, m_crashNotice);
     }
     m_crashNotice->show();
+}
+
+// The engine's own error page is off (BrowserProfile): the shell's says why, in Chinese.
+void WebBrowser::onLoadingChanged(const QWebEngineLoadingInfo& loading) {
+    if (loading.status() == QWebEngineLoadingInfo::LoadStartedStatus && m_errorPage) {
+        m_errorPage->hide();
+        m_view->show();
+        return;
+    }
+    if (loading.status() != QWebEngineLoadingInfo::LoadFailedStatus ||
+        loading.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain ||
+        !LoadErrorPage::shownFor(loading.errorCode()))
+        return;
+    if (!m_errorPage) {
+        m_errorPage = new LoadErrorPage(this);
+        m_layout->insertWidget(0, m_errorPage, 1);
+        connect(m_errorPage, &LoadErrorPage::retryRequested, this,
+                Application::guarded([this](const QUrl& url) { m_page->load(url); }));
+    }
+    const int certificateProblem =
+        loading.errorDomain() == QWebEngineLoadingInfo::CertificateErrorDomain
+            ? m_page->certificateProblemOf(loading.url())
+            : 0;
+    m_view->hide();
+    m_errorPage->showFailure(loading.url(),
+                             certificateProblem ? certificateProblem : loading.errorCode());
 }
 
 namespace {
@@ -226,6 +264,9 @@ void WebBrowser::onNewWindowRequested(QWebEngineNewWindowRequest& request) {
         return;
     }
     EmptyDocumentWindow::openIn(request, page);
+    // Names of the pop-up's downloads are read in its opener's charset until it has its own.
+    if (auto* popup = qobject_cast<ShellPage*>(page))
+        popup->setDocumentCharset(m_page->documentCharset());
 }
 
 void WebBrowser::Navigate(const QString& url) {
@@ -254,6 +295,11 @@ void WebBrowser::GoForward() {
 }
 
 void WebBrowser::Refresh() {
+    // The failed address was never shown: reloading would bring back the page before it.
+    if (m_errorPage && m_errorPage->isVisibleTo(this)) {
+        m_page->load(m_errorPage->failedUrl());
+        return;
+    }
     m_page->triggerAction(QWebEnginePage::Reload);
 }
 
@@ -276,6 +322,72 @@ void WebBrowser::ExecWB(int cmdId, int /*cmdExecOpt*/, const std::optional<QVari
 void WebBrowser::RequestClose(CloseAnswer answer) {
     m_closeAnswer = std::move(answer);
     m_page->triggerAction(QWebEnginePage::RequestClose);
+}
+
+namespace {
+
+// Runs the page's beforeunload handlers, in every frame a script can reach, as the engine does
+// before a close, and tells whether any of them objects in a frame the user has interacted with
+// (the engine asks for no other). Nothing is unloaded.
+const char* const kWouldAskToStay = R"js(
+(function () {
+    function objects(w) {
+        var activation = w.navigator.userActivation;
+        if (!activation || !activation.hasBeenActive) return false;
+        var event = w.document.createEvent('BeforeUnloadEvent');
+        event.initEvent('beforeunload', false, true);
+        w.dispatchEvent(event);
+        return event.defaultPrevented ||
+               (typeof event.returnValue === 'string' && event.returnValue !== '');
+    }
+    function anyObjects(w) {
+        try {
+            if (objects(w)) return true;
+        } catch (e) {}
+        for (var i = 0; i < w.frames.length; i++) {
+            try {
+                if (anyObjects(w.frames[i])) return true;
+            } catch (e) {}
+        }
+        return false;
+    }
+    return anyObjects(window);
+})()
+)js";
+
+// A page whose script does not answer in this time (busy in a loop) would not be waited on by
+// the engine either.
+constexpr int kAskAnswerMs = 5000;
+
+} // namespace
+
+// The engine's own close request unloads a page as soon as it agrees, so a window that is still
+// to ask other pages asks by script and shows the question itself.
+void WebBrowser::AskToClose(CloseAnswer answer) {
+    m_page->leaveOnceWithoutAsking(false);
+    m_askAnswer = std::move(answer);
+    const int question = ++m_askQuestion;
+    const QPointer<WebBrowser> self(this);
+    m_page->runJavaScript(QString::fromUtf8(kWouldAskToStay), [self, question](const QVariant& v) {
+        if (self)
+            self->answerAskToClose(question, v.toBool());
+    });
+    QTimer::singleShot(kAskAnswerMs, this, [this, question] { answerAskToClose(question, false); });
+}
+
+void WebBrowser::answerAskToClose(int question, bool pageWouldAsk) {
+    if (question != m_askQuestion || !m_askAnswer)
+        return;
+    CloseAnswer answer = std::exchange(m_askAnswer, nullptr);
+    const QPointer<WebBrowser> self(this);
+    const bool mayClose = !pageWouldAsk || m_page->askToLeave();
+    if (self)
+        deliverCloseAnswer(answer, mayClose);
+}
+
+void WebBrowser::CloseAsAgreed(CloseAnswer answer) {
+    m_page->leaveOnceWithoutAsking(true);
+    RequestClose(std::move(answer));
 }
 
 // Answered from the event loop: the answer may delete this browser, which must not happen while

@@ -4,6 +4,8 @@
 #include "browser/Browser.h"
 
 class FindBar;
+class LoadErrorPage;
+class QWebEngineLoadingInfo;
 class PagePrinter;
 class QLabel;
 class QVBoxLayout;
@@ -31,6 +33,8 @@ public:
     bool Busy() const override { return m_busy; }
     BrowserDispatch Application() const override;
     void RequestClose(CloseAnswer answer) override;
+    void AskToClose(CloseAnswer answer) override;
+    void CloseAsAgreed(CloseAnswer answer) override;
     QString LocationName() const override;
     QString LocationURL() const override;
     void ReportCommandStates() override;
@@ -42,6 +46,9 @@ public:
     FindBar* findBar() const { return m_findBar; }
     // Shown when the page's renderer stopped, hidden as soon as a load starts; null until then.
     QLabel* crashNotice() const { return m_crashNotice; }
+    // Shown in place of the page when a load failed, hidden as soon as a load starts; null until
+    // then.
+    LoadErrorPage* errorPage() const { return m_errorPage; }
 
     // Zoom steps of Ctrl+plus / Ctrl+minus, as desktop browsers offer them.
     void zoomIn();
@@ -55,17 +62,22 @@ private:
     void addShortcuts();
     void onRenderProcessTerminated(int status);
     void showCrashNotice();
+    void onLoadingChanged(const QWebEngineLoadingInfo& loading);
     void onNewWindowRequested(QWebEngineNewWindowRequest& request);
     bool onNavigationRequest(const QUrl& url, bool isMainFrame);
     void answerCloseRequest(bool mayClose);
+    void answerAskToClose(int question, bool pageWouldAsk);
 
     QWebEngineView* m_view = nullptr;
     ShellPage* m_page = nullptr;
     PagePrinter* m_printer = nullptr;
     FindBar* m_findBar = nullptr;
     QLabel* m_crashNotice = nullptr;
+    LoadErrorPage* m_errorPage = nullptr;
     QVBoxLayout* m_layout = nullptr;
     bool m_busy = false;
     bool m_hasDocument = false;
     CloseAnswer m_closeAnswer;
+    CloseAnswer m_askAnswer;
+    int m_askQuestion = 0;
 };

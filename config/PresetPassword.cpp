@@ -3,6 +3,7 @@
 
 #include "app/ShellError.h"
 
+#include <QDBusConnection>
 #include <QEventLoop>
 #include <QPointer>
 #include <qt6keychain/keychain.h>
@@ -16,6 +17,14 @@ void runToEnd(QKeychain::Job& job) {
     QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
     job.start();
     loop.exec();
+}
+
+// What went wrong, in the user's terms: without a session bus no keyring can be found, and the
+// keyring library's own text would only speak of the bus's launcher.
+QString keyringProblem(const QKeychain::Job& job) {
+    if (!QDBusConnection::sessionBus().isConnected())
+        return QStringLiteral("no keyring could be reached: this session has no D-Bus session bus");
+    return job.errorString();
 }
 
 } // namespace
@@ -33,7 +42,7 @@ void read(QObject* context, std::function<void(const QString&, const QString&)> 
         if (job->error() == QKeychain::NoError)
             done(job->textData(), QString());
         else
-            done(QString(), job->errorString());
+            done(QString(), keyringProblem(*job));
     });
     job->start();
 }
@@ -45,7 +54,7 @@ void store(const QString& password) {
     runToEnd(job);
     if (job.error() != QKeychain::NoError)
         throw ShellError(QStringLiteral("The password could not be stored in the keyring: %1")
-                             .arg(job.errorString()));
+                             .arg(keyringProblem(job)));
 }
 
 void remove() {
@@ -54,7 +63,7 @@ void remove() {
     runToEnd(job);
     if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
         throw ShellError(QStringLiteral("The password could not be removed from the keyring: %1")
-                             .arg(job.errorString()));
+                             .arg(keyringProblem(job)));
 }
 
 bool exists() {
@@ -65,7 +74,7 @@ bool exists() {
         return false;
     if (job.error() != QKeychain::NoError)
         throw ShellError(
-            QStringLiteral("The keyring could not be asked: %1").arg(job.errorString()));
+            QStringLiteral("The keyring could not be asked: %1").arg(keyringProblem(job)));
     return true;
 }
 

@@ -48,6 +48,11 @@ QString questionHtml(const CatalogQuestion& question, int number, QuestionParts 
             .arg(escaped(question.difficulty));
     html +=
         QStringLiteral("<p class=\"stem\">%1. %2</p>\n").arg(number).arg(multiline(question.stem));
+    // The site's own markup, from its catalogue.
+    if (!question.formula.isEmpty())
+        html += QStringLiteral("<div class=\"formula\" id=\"formula-%1\">%2</div>\n")
+                    .arg(question.id)
+                    .arg(question.formula);
     if (!question.options.isEmpty()) {
         html += QLatin1String("<ol class=\"options\">");
         for (const QString& option : question.options)

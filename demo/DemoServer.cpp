@@ -5,6 +5,7 @@
 #include "demo/SitePage.h"
 
 #include <QAbstractHttpServer>
+#include <QBuffer>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QTcpServer>
@@ -46,14 +47,18 @@ QByteArray methodName(QHttpServerRequest::Method method) {
     }
 }
 
-RecordedRequest record(const QHttpServerRequest& request, const QTcpSocket* socket) {
+RecordedRequest record(const QHttpServerRequest& request, quint16 localPort) {
     RecordedRequest recorded;
     recorded.method = methodName(request.method());
     recorded.path = request.url().path(QUrl::FullyDecoded);
     recorded.query = request.url().query(QUrl::FullyEncoded);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    recorded.headers = request.headers().toListOfPairs();
+#else
     recorded.headers = request.headers();
+#endif
     recorded.body = request.body();
-    recorded.localPort = socket->localPort();
+    recorded.localPort = localPort;
     return recorded;
 }
 
@@ -76,10 +81,26 @@ public:
     std::function<void(const RecordedRequest&, int)> answered;
 
 protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
-        const RecordedRequest recorded = record(request, socket);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    bool handleRequest(const QHttpServerRequest& request,
+                       QHttpServerResponder& responder) override {
+        const RecordedRequest recorded = record(request, request.localPort());
         const SiteResponse response = answer(recorded);
-        write(makeResponder(request, socket), response, recorded.method != "HEAD");
+        write(responder, response, recorded.method != "HEAD");
+        answered(recorded, response.status);
+        return true;
+    }
+
+    // Not reached: handleRequest answers everything, unknown paths with the site's 404 page.
+    void missingHandler(const QHttpServerRequest&, QHttpServerResponder& responder) override {
+        responder.write(QHttpServerResponder::StatusCode::NotFound);
+    }
+#else
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+        const RecordedRequest recorded = record(request, socket->localPort());
+        const SiteResponse response = answer(recorded);
+        QHttpServerResponder responder = makeResponder(request, socket);
+        write(responder, response, recorded.method != "HEAD");
         answered(recorded, response.status);
         return true;
     }
@@ -88,10 +109,31 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override {
         makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
     }
+#endif
 
 private:
-    static void write(QHttpServerResponder responder, const SiteResponse& response, bool withBody) {
-        responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(response.status));
+    static void write(QHttpServerResponder& responder, const SiteResponse& response,
+                      bool withBody) {
+        const auto status = static_cast<QHttpServerResponder::StatusCode>(response.status);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QHttpHeaders headers;
+        headers.append(QHttpHeaders::WellKnownHeader::ContentType, response.contentType);
+        for (const auto& [name, value] : response.headers)
+            headers.append(name, value);
+        // Pages depend on cookies and query; a stale copy would hide what the browser sent.
+        headers.append(QHttpHeaders::WellKnownHeader::CacheControl, "no-cache");
+        if (withBody) {
+            responder.write(response.body, headers, status);
+            return;
+        }
+        // The answer to HEAD: a body read to its end, so Qt announces its length and sends none.
+        auto* body = new QBuffer;
+        body->setData(response.body);
+        body->open(QIODevice::ReadOnly);
+        body->seek(body->size());
+        responder.write(body, headers, status);
+#else
+        responder.writeStatusLine(status);
         responder.writeHeader("Content-Type", response.contentType);
         for (const auto& [name, value] : response.headers)
             responder.writeHeader(name, value);
@@ -99,6 +141,7 @@ private:
         responder.writeHeader("Cache-Control", "no-cache");
         responder.writeHeader("Content-Length", QByteArray::number(response.body.size()));
         responder.writeBody(withBody ? response.body : QByteArray());
+#endif
     }
 };
 
@@ -136,7 +179,15 @@ quint16 DemoServer::listen(quint16 port, const QHostAddress& address) {
         delete server;
         return 0;
     }
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (!d->http.bind(server)) {
+        d->error = QStringLiteral("cannot serve HTTP on %1:%2").arg(address.toString()).arg(port);
+        delete server;
+        return 0;
+    }
+#else
     d->http.bind(server);
+#endif
     const quint16 listening = server->serverPort();
     if (d->ports.isEmpty())
         d->hostAndPort = urlHost(address) + QLatin1Char(':') + QString::number(listening);

@@ -5,6 +5,7 @@
 #include "demo/CatalogPages.h"
 #include "demo/ComposePages.h"
 #include "demo/DemoServer.h"
+#include "demo/DownloadPages.h"
 #include "demo/ExamPages.h"
 #include "demo/HostilePages.h"
 #include "demo/PrintablePaper.h"
@@ -47,8 +48,8 @@ SiteResponse downloadAnswers(const RecordedRequest&) {
             siteFile(QStringLiteral("download/answers.pdf"))};
 }
 
-// The site's usage beacon (sent by every page once loaded, and by the reminder page with what
-// the browser allowed): recorded, nothing to answer.
+// The site's usage beacon (sent by every page once loaded and when it is left, and by the
+// reminder page with what the browser allowed): recorded, nothing to answer.
 SiteResponse loadBeacon(const RecordedRequest&) {
     return {204, "text/plain", {}, {}};
 }
@@ -87,6 +88,8 @@ const Route routes[] = {
     {"/quillnet/beacon", Methods::ReadOrPost, loadBeacon},
     {"/quillnet/download/paper.doc", Methods::Read, downloadPaper},
     {"/quillnet/download/answers.pdf", Methods::Read, downloadAnswers},
+    {"/quillnet/dl/file", Methods::Read, namedDownload},
+    {"/quillnet/dl/page.html", Methods::Read, downloadOffersPage},
     {"/quillnet/upload.html", Methods::Read, uploadPage},
     {"/quillnet/upload", Methods::Post, uploadSubmit},
     {"/quillnet/teacher/", Methods::Read, teacherPage},

@@ -21,6 +21,7 @@ CatalogQuestion readQuestion(const QJsonObject& json, int paperId) {
         question.options.append(option.toString());
     question.answer = json.value(QLatin1String("answer")).toString();
     question.analysis = json.value(QLatin1String("analysis")).toString();
+    question.formula = json.value(QLatin1String("formula")).toString();
     return question;
 }
 

@@ -15,6 +15,7 @@ struct CatalogQuestion {
     QStringList options;
     QString answer;
     QString analysis;
+    QString formula; // MathML markup shown under the stem, "" when none
 };
 
 struct CatalogPaper {

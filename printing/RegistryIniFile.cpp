@@ -6,8 +6,10 @@
 #include "app/ShellError.h"
 #include "printing/HiveFile.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <optional>
 
 namespace {
 
@@ -42,6 +44,18 @@ QString existingKeySpelling(QSettings& store, const QString& wanted) {
     return wanted;
 }
 
+// Every QSettings of the process shares the values of a file, the refused one too after a failed
+// write: a later read would take it for stored, a later write would store it after all. The
+// key's value from before goes back in its place.
+void forgetRefusedValue(QSettings& store, const QString& key,
+                        const std::optional<QVariant>& previous) {
+    if (previous)
+        store.setValue(key, *previous);
+    else
+        store.remove(key);
+    store.sync();
+}
+
 } // namespace
 
 QString Registry::hivePath() {
@@ -64,19 +78,31 @@ void Registry::WriteString(const QString& name, const QString& value) {
     // An unchanged value is not rewritten, so nothing in the file can be lost by it.
     if (m_store->contains(key) && m_store->value(key).toString() == value)
         return;
-    // What a rewrite would drop is kept beside the file before the first rewrite.
-    if (!m_readCleanly || HiveFile::rewriteWouldLoseLines(hivePath())) {
+    // What a rewrite would drop is kept beside the file before the first rewrite, when the
+    // rewrite can happen at all.
+    if ((!m_readCleanly || HiveFile::rewriteWouldLoseLines(hivePath())) &&
+        HiveFile::mayBeReplaced(hivePath())) {
         HiveFile::keepCopy(hivePath(), failedToSet(name));
         m_readCleanly = true;
     }
-    const QByteArray before = HiveFile::contents(hivePath());
+    const bool existedBefore = QFileInfo::exists(hivePath());
+    const std::optional<QByteArray> before = HiveFile::contents(hivePath());
+    const std::optional<QVariant> previous =
+        m_store->contains(key) ? std::optional(m_store->value(key)) : std::nullopt;
     m_store->setValue(key, value);
     m_store->sync();
-    // The write is judged by what the file holds afterwards, not by how the old file parsed.
-    if (m_store->status() == QSettings::AccessError || !HiveFile::holdsAllOf(*m_store)) {
+    // The write is judged by what the file holds afterwards, not by how the old file parsed; a
+    // write that cannot be checked is not called failed.
+    // A file with a parse problem masks a refused write's status; a file left as it was shows it.
+    const bool refused = m_store->status() == QSettings::AccessError ||
+                         (before && HiveFile::contents(hivePath()) == before);
+    if (refused || HiveFile::holdsAllOf(*m_store) == false) {
         const QString why = HiveFile::whyNotWritable(hivePath());
-        if (m_store->status() != QSettings::AccessError)
-            HiveFile::putBack(hivePath(), before);
+        // The refused value leaves the process's settings first, so that no later write stores
+        // it after all; then the file gets its old bytes back.
+        forgetRefusedValue(*m_store, key, previous);
+        if (!refused)
+            HiveFile::putBack(hivePath(), before, existedBefore);
         throw ShellError(failedToSet(name), why);
     }
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs what building, running and testing the shell need on Debian 12, when missing, and
+# Installs what building, running and testing the shell need on Debian 12 or 13, when missing, and
 # any further packages named as arguments.
 set -euo pipefail
 
@@ -13,6 +13,7 @@ packages=(
     openssl iproute2 at-spi2-core
     qt6-pdf-dev qt6-translations-l10n
     libcups2-dev cups-daemon cups-client cups-filters poppler-utils
+    e2fsprogs
     "$@"
 )
 

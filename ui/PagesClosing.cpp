@@ -5,8 +5,9 @@
 
 #include <utility>
 
-bool PagesClosing::ask(const QList<Browser*>& browsers, std::function<void()> agreedLater,
-                       std::function<void(Browser*)> refused) {
+bool PagesClosing::ask(const QList<Browser*>& browsers, Step step,
+                       std::function<void()> agreedLater, std::function<void(Browser*)> refused) {
+    m_step = step;
     m_waiting.clear();
     for (Browser* browser : browsers)
         m_waiting.append(browser);
@@ -33,10 +34,14 @@ void PagesClosing::askNext() {
         m_currentGone = connect(
             browser, &QObject::destroyed, this, [this, question] { onAnswer(question, true); },
             Qt::QueuedConnection);
-        browser->RequestClose([self = QPointer<PagesClosing>(this), question](bool mayClose) {
+        auto answer = [self = QPointer<PagesClosing>(this), question](bool mayClose) {
             if (self)
                 self->onAnswer(question, mayClose);
-        });
+        };
+        if (m_step == Ask)
+            browser->AskToClose(std::move(answer));
+        else
+            browser->CloseAsAgreed(std::move(answer));
         return;
     }
     m_allAgreed = true;

@@ -69,3 +69,8 @@ void TForm1::WebBrowser1TitleChange(Browser* Sender) {
     if (auto* sheet = qobject_cast<TabSheet*>(Sender->parentWidget()))
         sheet->setHint(tabHint(Sender->LocationName(), Sender->LocationURL()));
 }
+
+// A pop-up that only brought a download leaves no empty tab behind, as browsers do.
+void TForm1::WebBrowser1DownloadOnly(Browser* Sender) {
+    closePopupTab(qobject_cast<TabSheet*>(Sender->parentWidget()));
+}

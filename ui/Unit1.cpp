@@ -170,6 +170,7 @@ void TForm1::wireBrowserEvents(Browser* browser) {
     browser->OnDownloadBegin = [this](Browser* sender) { WebBrowser1DownloadBegin(sender); };
     browser->OnDownloadComplete = [this](Browser* sender) { WebBrowser1DownloadComplete(sender); };
     browser->OnTitleChange = [this](Browser* sender) { WebBrowser1TitleChange(sender); };
+    browser->OnDownloadOnly = [this](Browser* sender) { WebBrowser1DownloadOnly(sender); };
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -189,22 +190,75 @@ void TForm1::showEvent(QShowEvent* event) {
     Application::guard([this] { FormShow(); });
 }
 
+// The window closes in steps, each of which may wait for pages or refuse: every page is asked
+// (none is unloaded yet), running downloads are asked about, the print header and footer are
+// restored, the pages are unloaded, and only then does the window go. Whatever keeps it open leaves
+// every page as it was.
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (!pagesAgreeToClose()) {
-        event->ignore();
-        return;
-    }
-    if (Application::guard([this] { FormClose(); }) || closeFailedBefore) {
+    if (std::exchange(pagesClosed, false) || closedWithoutAsking) {
         event->accept();
         return;
     }
+    event->ignore();
+    if (pagesClosing->isAsking())
+        return;
+    const auto agreed = [this] {
+        if (closeAgreedPages()) {
+            pagesClosed = true;
+            close();
+        }
+    };
+    if (pagesClosing->ask(tabBrowsers(), PagesClosing::Ask, agreed,
+                          [this](Browser* browser) { keepOpenFor(browser); }) &&
+        closeAgreedPages())
+        event->accept();
+}
+
+// True when the window may close at once; otherwise it closes itself once the pages are
+// unloaded, or stays open.
+bool TForm1::closeAgreedPages() {
+    if (services.settleDownloads && !services.settleDownloads(this, true)) {
+        closeDidNotHappen();
+        return false;
+    }
     // A failing close step keeps the window open once, so the user sees why; closed again after
     // that box, the window closes.
-    closeFailedBefore = true;
-    event->ignore();
+    if (!Application::guard([this] { FormClose(); }) && !std::exchange(closeFailedBefore, true)) {
+        closeDidNotHappen();
+        return false;
+    }
+    const auto unloaded = [this] {
+        pagesClosed = true;
+        close();
+    };
+    const auto keptOpen = [this](Browser* browser) {
+        Application::guard([this] { blankPageSetup(); });
+        keepOpenFor(browser);
+    };
+    return pagesClosing->ask(tabBrowsers(), PagesClosing::Unload, unloaded, keptOpen);
+}
+
+// A page that keeps the window open is brought into view.
+void TForm1::keepOpenFor(Browser* browser) {
+    if (auto* sheet = qobject_cast<TabSheet*>(browser->parentWidget()))
+        ui->PageControl1->setActivePage(sheet);
+    closeDidNotHappen();
+}
+
+// The window stays: its pages may show their script dialogs again.
+void TForm1::closeDidNotHappen() {
+    allowScriptDialogsAgainIn(this);
 }
 
 void TForm1::closeWithoutAsking() {
+    if (services.settleDownloads)
+        Application::guard([this] { services.settleDownloads(this, false); });
+    restorePageSetupQuietly();
+    closedWithoutAsking = true;
+    hide();
+}
+
+void TForm1::restorePageSetupQuietly() {
     try {
         FormClose();
     } catch (const ShellError& e) {
@@ -212,19 +266,22 @@ void TForm1::closeWithoutAsking() {
     } catch (const std::exception& e) {
         QTextStream(stderr) << "tiku-shell: " << e.what() << "\n";
     }
-    hide();
 }
 
 void TForm1::FormCreate() {
-    // Pages printed while the window is open carry no header or footer.
-    PageSetupWriter(QStringLiteral("header"), QString());
-    PageSetupWriter(QStringLiteral("footer"), QString());
+    blankPageSetup();
     createselfweb(QStringLiteral("http://") + services.serverSettings.startHost() +
                   QStringLiteral("/quillnet/"));
     // Sized once, at the designed size; after maximising the last panel takes the rest.
     StatusBar* bar = ui->StatusBar1;
     bar->setPanelWidth(0, outerWidth() -
                               (bar->panelWidth(1) + bar->panelWidth(2) + bar->panelWidth(3)));
+}
+
+// Pages printed while the window is open carry no header or footer.
+void TForm1::blankPageSetup() {
+    PageSetupWriter(QStringLiteral("header"), QString());
+    PageSetupWriter(QStringLiteral("footer"), QString());
 }
 
 int TForm1::outerWidth() {
@@ -294,23 +351,6 @@ void TForm1::closeSheetWhenItAgrees(TabSheet* sheet) {
         browser->RequestClose(close);
     else
         close(true);
-}
-
-// Every page is asked before the window closes; when one has to ask the user, the window stays
-// open for now and closes itself once the last page agreed. A page that keeps the window open is
-// brought into view. Each close asks afresh.
-bool TForm1::pagesAgreeToClose() {
-    if (std::exchange(pagesAgreed, false))
-        return true;
-    const auto agreed = [this] {
-        pagesAgreed = true;
-        close();
-    };
-    const auto refused = [this](Browser* browser) {
-        if (auto* sheet = qobject_cast<TabSheet*>(browser->parentWidget()))
-            ui->PageControl1->setActivePage(sheet);
-    };
-    return !pagesClosing->isAsking() && pagesClosing->ask(tabBrowsers(), agreed, refused);
 }
 
 QList<Browser*> TForm1::tabBrowsers() const {
@@ -428,13 +468,17 @@ void TForm1::reloadActivePage() {
     activeBrowser()->Refresh();
 }
 
-// The keyboard goes through the toolbar's own handlers, and only when the toolbar offers them.
+// The keyboard goes through the toolbar's own handlers, and only when the toolbar offers them
+// for the tab in view: the toolbar first learns that tab's state afresh, as another tab may
+// have reported since.
 void TForm1::backByKeyboard() {
+    activeBrowser()->ReportCommandStates();
     if (ui->btn_back->isEnabled())
         btn_backClick();
 }
 
 void TForm1::forwardByKeyboard() {
+    activeBrowser()->ReportCommandStates();
     if (ui->btn_prov->isEnabled())
         btn_provClick();
 }

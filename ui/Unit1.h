@@ -38,6 +38,9 @@ public:
     // process is told to stop: the print header and footer are restored (a failure goes to
     // standard error) and the window is hidden.
     void closeWithoutAsking();
+    // Writes the print header and footer back as the window's close does, and keeps the window
+    // open; a failure goes to standard error.
+    void restorePageSetupQuietly();
 
     // Replaces the main tab by a fresh one at the end of the tab row and loads `addr` into it.
     void createselfweb(const QString& addr);
@@ -49,6 +52,7 @@ protected:
 
 private:
     void FormCreate();
+    void blankPageSetup();
     void FormShow();
     void FormClose();
 
@@ -68,6 +72,7 @@ private:
     void WebBrowser1DownloadBegin(Browser* Sender);
     void WebBrowser1DownloadComplete(Browser* Sender);
     void WebBrowser1TitleChange(Browser* Sender);
+    void WebBrowser1DownloadOnly(Browser* Sender);
 
     void ApplicationEvents1Message(QObject* receiver, QEvent* Msg, bool& Handled);
 
@@ -81,7 +86,9 @@ private:
 
     // Pages with unsaved work may keep their tab, or the window, open (they ask the user).
     void closeSheetWhenItAgrees(TabSheet* sheet);
-    bool pagesAgreeToClose();
+    bool closeAgreedPages();
+    void keepOpenFor(Browser* browser);
+    void closeDidNotHappen();
     QList<Browser*> tabBrowsers() const;
     // Habits of a tabbed browser (TabHabits.cpp): keys that switch and close tabs and open the
     // menu, focus that follows the tab in view.
@@ -121,7 +128,8 @@ private:
 
     bool closeFailedBefore = false;
     PagesClosing* pagesClosing = nullptr;
-    bool pagesAgreed = false;
+    bool pagesClosed = false;
+    bool closedWithoutAsking = false;
 
     QPointer<Browser> webbrowser1;
     QPointer<TabSheet> newtabsheet;

@@ -403,7 +403,9 @@ void TestDemoServer::headAnswersWithoutBody() {
     const qsizetype headEnd = answer.indexOf("\r\n\r\n") + 4;
     const QByteArray head = answer.left(headEnd);
     QVERIFY2(head.startsWith("HTTP/1.1 200"), head.constData());
-    QVERIFY2(head.contains("\r\nContent-Length: " + QByteArray::number(page.body.size()) + "\r\n"),
+    // Header names are case-insensitive; Qt HTTP Server writes them lower-case from 6.8 on.
+    QVERIFY2(head.toLower().contains("\r\ncontent-length: " + QByteArray::number(page.body.size()) +
+                                     "\r\n"),
              head.constData());
     QVERIFY2(answer.mid(headEnd).startsWith("HTTP/1.1 200"), answer.constData());
 }

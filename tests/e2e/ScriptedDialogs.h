@@ -24,6 +24,7 @@ public:
     };
 
     QString savePath;                              // empty: the user cancels
+    bool saveWhereProposed = false;                // with no savePath: Enter on the proposal
     QStringList files;                             // empty: the user cancels
     QList<std::optional<Credentials>> credentials; // answered in turn, then cancelled
     bool confirmAnswer = false;
@@ -36,7 +37,7 @@ public:
         PageDialogs dialogs;
         dialogs.chooseSavePath = [this](QWidget* parent, const QString& proposed) {
             calls.append({QStringLiteral("save"), parent, {}, proposed, {}, {}, {}});
-            return savePath;
+            return savePath.isEmpty() && saveWhereProposed ? proposed : savePath;
         };
         dialogs.chooseFiles = [this](QWidget* parent, QWebEnginePage::FileSelectionMode mode,
                                      const QStringList& accepted) {

@@ -12,11 +12,16 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-// An HTTPS server on loopback whose certificate no authority vouches for. The key and the
-// certificate are made when it starts, with the openssl command, in a temporary folder: no key
-// is ever kept in the repository. It answers every request with a short page and records it.
+// An HTTPS server on loopback whose certificate no authority vouches for; it may also have
+// expired or name another host. The key and the certificate are made when it starts, with the
+// openssl command, in a temporary folder: no key is ever kept in the repository. It answers every
+// request with a short page and records it.
 class SelfSignedServer {
 public:
+    enum class Certificate { SelfSigned, Expired, OtherHost };
+
+    explicit SelfSignedServer(Certificate kind = Certificate::SelfSigned) : m_kind(kind) {}
+
     // Empty when listening, else why it could not start.
     QString start() {
         const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
@@ -26,15 +31,19 @@ public:
             return QStringLiteral("no temporary folder: ") + m_dir.errorString();
         const QString keyPath = m_dir.filePath(QStringLiteral("key.pem"));
         const QString certPath = m_dir.filePath(QStringLiteral("cert.pem"));
-        QProcess make;
-        make.start(openssl,
-                   {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                    "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
-                    "subjectAltName=IP:127.0.0.1", "-keyout", keyPath, "-out", certPath});
-        if (!make.waitForFinished(60000) || make.exitStatus() != QProcess::NormalExit ||
-            make.exitCode() != 0)
-            return QStringLiteral("openssl could not make a certificate: ") +
-                   QString::fromLocal8Bit(make.readAllStandardError()) + make.errorString();
+        const bool otherHost = m_kind == Certificate::OtherHost;
+        QString failure = run(
+            openssl,
+            {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+             "-days", "1", "-subj", otherHost ? "/CN=other.example" : "/CN=127.0.0.1", "-addext",
+             otherHost ? "subjectAltName=DNS:other.example" : "subjectAltName=IP:127.0.0.1",
+             "-keyout", keyPath, "-out", certPath});
+        // Signed again, to end a day before it starts: expired.
+        if (failure.isEmpty() && m_kind == Certificate::Expired)
+            failure = run(openssl, {"x509", "-in", certPath, "-signkey", keyPath, "-days", "-1",
+                                    "-out", certPath});
+        if (!failure.isEmpty())
+            return failure;
 
         const QList<QSslCertificate> certificates = QSslCertificate::fromPath(certPath);
         QFile keyFile(keyPath);
@@ -51,30 +60,62 @@ public:
         m_tls->setSslConfiguration(tls);
         if (!m_tls->listen(QHostAddress::LocalHost))
             return QStringLiteral("cannot listen: ") + m_tls->errorString();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        if (!m_http.bind(m_tls))
+            return QStringLiteral("cannot serve HTTP on the listening socket");
+#else
         m_http.bind(m_tls);
+#endif
         return {};
     }
 
-    quint16 port() const { return m_tls->serverPort(); }
-    QList<QString> requestedPaths() const { return m_http.paths; }
+    quint16 port() const {
+        return m_tls->serverPort();
+    }
+    QList<QString> requestedPaths() const {
+        return m_http.paths;
+    }
 
     QSslCertificate certificate;
 
 private:
+    static QString run(const QString& openssl, const QStringList& arguments) {
+        QProcess make;
+        make.start(openssl, arguments);
+        if (!make.waitForFinished(60000) || make.exitStatus() != QProcess::NormalExit ||
+            make.exitCode() != 0)
+            return QStringLiteral("openssl could not make a certificate: ") +
+                   QString::fromLocal8Bit(make.readAllStandardError()) + make.errorString();
+        return {};
+    }
+
     class Front : public QAbstractHttpServer {
     public:
         QList<QString> paths;
 
     protected:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        bool handleRequest(const QHttpServerRequest& request,
+                           QHttpServerResponder& responder) override {
+            paths.append(request.url().path());
+            responder.write(kPage, "text/html");
+            return true;
+        }
+        void missingHandler(const QHttpServerRequest&, QHttpServerResponder&) override {}
+#else
         bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
             paths.append(request.url().path());
-            makeResponder(request, socket)
-                .write(QByteArray("<!DOCTYPE html><title>secure</title>"), "text/html");
+            makeResponder(request, socket).write(kPage, "text/html");
             return true;
         }
         void missingHandler(const QHttpServerRequest&, QTcpSocket*) override {}
+#endif
+
+    private:
+        inline static const QByteArray kPage = "<!DOCTYPE html><title>secure</title>";
     };
 
+    Certificate m_kind;
     QTemporaryDir m_dir;
     Front m_http;
     QSslServer* m_tls = new QSslServer(&m_http); // the front's, as bind() wants it

@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/ShellError.h"
+#include "browser/DownloadsClosing.h"
 #include "browser/ShellPage.h"
 #include "browser/WebBrowser.h"
 #include "demo/DemoServer.h"
@@ -33,7 +34,10 @@ public:
             [this](const QString&, const QString& text, const QString&) { errors << text; });
         form = std::make_unique<TForm1>(
             FormServices{[profile]() -> Browser* { return new WebBrowser(profile); },
-                         ServerSettings(settingsPath()), nullptr});
+                         ServerSettings(settingsPath()), nullptr,
+                         [profile](QWidget* parent, bool ask) {
+                             return settleDownloadsBeforeClose(profile, parent, ask);
+                         }});
         form->resize(1024, 700);
         form->show();
     }

@@ -129,8 +129,9 @@ void TestBareX::printsOnlyItsOwnLines_data() {
     QTest::addColumn<QString>("loggingRules");
     QTest::addColumn<bool>("engineDump");
     QTest::newRow("as installed") << QString() << false;
-    // Whoever asks for the engine's report gets it.
-    QTest::newRow("engine report asked for") << "qt.webenginecontext.info=true" << true;
+    // Whoever asks for the engine's report gets it (Qt 6.4's engine writes it as information,
+    // 6.8's as debug output).
+    QTest::newRow("engine report asked for") << "qt.webenginecontext=true" << true;
 }
 
 void TestBareX::printsOnlyItsOwnLines() {

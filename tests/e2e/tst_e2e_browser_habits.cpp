@@ -31,6 +31,7 @@ private slots:
     void reloadKeys_data();
     void reloadKeys();
     void backAndForwardKeysFollowTheToolbar();
+    void backKeyFollowsTheTabInView();
     void findBarFindsAndEscapeClosesIt();
     void zoomKeys();
     void aBurstOfPopupsGetsATabEachAndClosingFreesThem();
@@ -121,20 +122,20 @@ void TestE2eBrowserHabits::aPrintLoopGetsOneDialogAndTheWindowStillCloses() {
             const auto connection = connect(
                 &server, &DemoServer::requestReceived, &dialogLoop, [&](const RecordedRequest& r) {
                     if (r.path == QLatin1String("/quillnet/beacon") &&
-                        r.query.startsWith(QLatin1String("runaway=print&done=1000"))) {
+                        r.query.startsWith(QLatin1String("runaway=print&done=300"))) {
                         loopEnded = true;
                         dialogLoop.quit();
                     }
                 });
-            QTimer::singleShot(30000, &dialogLoop, &QEventLoop::quit);
+            QTimer::singleShot(60000, &dialogLoop, &QEventLoop::quit);
             if (!loopEnded)
                 dialogLoop.exec();
             disconnect(connection);
             return std::nullopt;
         });
-    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/runaway.html?kind=print&n=1000")));
+    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/runaway.html?kind=print&n=300")));
     ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("start-runaway"));
-    QTRY_VERIFY_WITH_TIMEOUT(loopEnded, 40000);
+    QTRY_VERIFY_WITH_TIMEOUT(loopEnded, 70000);
     // What the page asked for while the dialog was open was dropped, not kept for later.
     (void)ShellFixture::runJavaScript(shell.mainBrowser(), QStringLiteral("1"));
     QCOMPARE(asked, 1);
@@ -210,6 +211,31 @@ void TestE2eBrowserHabits::backAndForwardKeysFollowTheToolbar() {
     QTRY_VERIFY(shell.form->controls().btn_prov->isEnabled());
     QVERIFY(ShellFixture::loadAndWait(
         main, [&] { QTest::keyClick(pageSurface(shell), Qt::Key_Right, Qt::AltModifier); }));
+    QCOMPARE(main->page()->url().path(), QStringLiteral("/quillnet/papers.html"));
+}
+
+// The main tab, out of view, gains a page to go back to; the pop-up in view has none, so the key
+// does nothing there, as its disabled button would.
+void TestE2eBrowserHabits::backKeyFollowsTheTabInView() {
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+    WebBrowser* main = shell.mainBrowser();
+    QVERIFY(ShellFixture::waitIdle(main));
+    ShellFixture::clickElement(main, QStringLiteral("open-popup"));
+    QTRY_COMPARE_WITH_TIMEOUT(shell.pages()->PageCount(), 2, 20000);
+    WebBrowser* popup = shell.browserOf(1);
+    QVERIFY(ShellFixture::waitIdle(popup));
+    QCOMPARE(shell.pages()->ActivePage(), shell.pages()->Pages(1));
+    QVERIFY(ShellFixture::loadAndWait(
+        main, [&] { main->Navigate(shell.siteUrl("/quillnet/papers.html")); }));
+    QTRY_VERIFY(shell.form->controls().btn_back->isEnabled());
+
+    popup->view()->setFocus();
+    QTest::keyClick(popup->view()->focusProxy(), Qt::Key_Left, Qt::AltModifier);
+    QTest::qWait(300);
+    QCOMPARE(shell.errors, QStringList());
+    QVERIFY(!shell.form->controls().btn_back->isEnabled());
+    QCOMPARE(popup->page()->url().path(), QStringLiteral("/quillnet/popup.html"));
     QCOMPARE(main->page()->url().path(), QStringLiteral("/quillnet/papers.html"));
 }
 

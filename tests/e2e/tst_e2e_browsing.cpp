@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The shell on the real engine against the demo site: start page, pop-up tabs, closing them,
-// a POST through Navigate2, and one profile shared by every tab.
+// a POST through Navigate2, one profile shared by every tab, and formulas laid out.
 #include "E2eMain.h"
 #include "ShellFixture.h"
 #include "browser/BrowserProfile.h"
 
 #include <QPointer>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 class TestE2eBrowsing : public QObject {
     Q_OBJECT
@@ -22,6 +23,7 @@ private slots:
     void navigate2PostsExactlyTheBytesGiven();
     void refusalsRaiseErrors();
     void loginInTheMainTabHoldsInPopups();
+    void mathMlFractionIsLaidOut();
 
 private:
     DemoServer server;
@@ -186,6 +188,37 @@ void TestE2eBrowsing::loginInTheMainTabHoldsInPopups() {
     const QByteArray cookies = popupRequest->header("Cookie");
     QVERIFY2(cookies.contains("tiku_user=") && cookies.contains("tiku_session="),
              cookies.constData());
+}
+
+// An engine that lays out MathML (Chromium 109 on) stands a paper's fraction over more than one
+// line; an older one runs numerator and denominator together into a line of flat text.
+void TestE2eBrowsing::mathMlFractionIsLaidOut() {
+    const QByteArray chromium = qWebEngineChromiumVersion();
+    if (chromium.split('.').value(0).toInt() < 109)
+        QSKIP(qPrintable(QStringLiteral("this Qt WebEngine's Chromium %1 lays out no MathML "
+                                        "(Chromium does from 109 on, Qt WebEngine from 6.6)")
+                             .arg(QString::fromLatin1(chromium))));
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/paper.html?id=1")));
+    const QVariantMap heights =
+        ShellFixture::runJavaScript(
+            shell.mainBrowser(),
+            QStringLiteral("(() => { const formula = document.getElementById('formula-105');"
+                           " const fraction = formula && formula.querySelector('mfrac');"
+                           " const letter = formula && formula.querySelector('mi');"
+                           " return fraction && letter ? {"
+                           " fraction: fraction.getBoundingClientRect().height,"
+                           " line: letter.getBoundingClientRect().height } : {}; })()"))
+            .toMap();
+    QVERIFY2(heights.contains(QStringLiteral("fraction")), "the paper shows no formula");
+    const double fraction = heights.value(QStringLiteral("fraction")).toDouble();
+    const double line = heights.value(QStringLiteral("line")).toDouble();
+    QVERIFY2(line > 0, "the formula's letters take no room");
+    QVERIFY2(
+        fraction > 1.5 * line,
+        qPrintable(
+            QStringLiteral("the fraction is %1 px high, a line %2 px").arg(fraction).arg(line)));
+    QVERIFY(shell.errors.isEmpty());
 }
 
 TIKU_E2E_MAIN(TestE2eBrowsing)

@@ -4,7 +4,11 @@
 #include "ScriptedDialogs.h"
 #include "ShellFixture.h"
 #include "browser/BrowserProfile.h"
+#include "printing/Registry.h"
 #include "tests/common/ScriptDialogOnScreen.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QDialog>
 #include <QInputDialog>
@@ -29,6 +33,7 @@ private slots:
     void aStoppedPageCannotKeepTheUserFromLeaving();
     void closingTheWindowClosesARunawayDialogAndTheWindow_data();
     void closingTheWindowClosesARunawayDialogAndTheWindow();
+    void aCloseThatDoesNotHappenLeavesDialogsOn();
 
 private:
     // The answers the runaway page reported once it had raised all its dialogs.
@@ -182,6 +187,51 @@ void TestE2eHostilePages::closingTheWindowClosesARunawayDialogAndTheWindow() {
     QVERIFY(!openScriptDialog());
     QCOMPARE(boxes, 3);
     QVERIFY(shell.errors.isEmpty());
+}
+
+// The window is closed over a confirm box, and the close then fails (the page setup cannot be
+// written back, which keeps the window open once): the page's next confirm is shown and its
+// answer reaches the page.
+void TestE2eHostilePages::aCloseThatDoesNotHappenLeavesDialogsOn() {
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/runaway.html?kind=confirm&n=1")));
+    WebBrowser* main = shell.mainBrowser();
+    // A folder in the store's place: nothing can be written there.
+    const QString hive = Registry::hivePath();
+    QVERIFY(QFile::remove(hive));
+    QVERIFY(QDir().mkpath(hive));
+    const auto restoreHive = qScopeGuard([hive] { QDir(hive).removeRecursively(); });
+
+    bool closeSent = false;
+    bool accept = false;
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+        QDialog* box = openScriptDialog();
+        if (!box)
+            return;
+        if (accept) {
+            box->accept();
+            if (auto* message = qobject_cast<QMessageBox*>(box))
+                message->button(QMessageBox::Ok)->click();
+            return;
+        }
+        if (!closeSent) {
+            closeSent = true;
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                shell.form->windowHandle());
+        }
+    });
+    user.start(20);
+    ShellFixture::clickElement(main, QStringLiteral("start-runaway"));
+    QCOMPARE(reportedAnswers(shell, QStringLiteral("confirm")), std::optional<QString>("false"));
+    QTRY_VERIFY_WITH_TIMEOUT(!shell.errors.isEmpty(), 20000);
+    QVERIFY(shell.form->isVisible());
+
+    server.clearRequests();
+    accept = true;
+    ShellFixture::clickElement(main, QStringLiteral("start-runaway"));
+    QCOMPARE(reportedAnswers(shell, QStringLiteral("confirm")), std::optional<QString>("true"));
 }
 
 TIKU_E2E_MAIN(TestE2eHostilePages)

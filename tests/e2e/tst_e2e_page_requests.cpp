@@ -2,6 +2,7 @@
 // What pages ask of the browser besides navigation, on the real engine against the demo site:
 // downloads, uploads, HTTP logins, the script's alert/confirm/prompt, permissions and untrusted
 // certificates. The shell's dialogs are answered by the test (ScriptedDialogs).
+#include "DownloadRows.h"
 #include "E2eMain.h"
 #include "ScriptedDialogs.h"
 #include "SelfSignedServer.h"
@@ -24,33 +25,9 @@
 #include <QStandardPaths>
 #include <QWebEngineCertificateError>
 #include <QWebEngineDownloadRequest>
+#include <algorithm>
 
 namespace {
-
-DownloadRow* rowNamed(DownloadsWindow* window, const QString& fileName) {
-    for (DownloadRow* row : window->rows()) {
-        if (row->progress().fileName == fileName)
-            return row;
-    }
-    return nullptr;
-}
-
-// Waits until the download saved as `fileName` has ended; returns its row.
-DownloadRow* waitForFinishedRow(DownloadsWindow* window, const QString& fileName) {
-    DownloadRow* row = nullptr;
-    (void)QTest::qWaitFor(
-        [&] {
-            row = rowNamed(window, fileName);
-            return row && row->progress().stage != DownloadProgress::Stage::Running;
-        },
-        20000);
-    return row;
-}
-
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
@@ -256,9 +233,28 @@ void TestE2ePageRequests::downloadCutShortShowsWhy() {
     DownloadRow* row = waitForFinishedRow(DownloadManager::of(profile.get())->window(),
                                           QStringLiteral("cut-short.zip"));
     QVERIFY2(row, "no finished download in the downloads window");
+    // The engine resumes it by itself a few times before it gives up.
+    QTRY_VERIFY_WITH_TIMEOUT(stalling.requests() >= 2, 20000);
+    int requests = 0;
+    for (int second = 0; second < 30 && (requests != stalling.requests() || !hasEnded(row));
+         ++second) {
+        requests = stalling.requests();
+        QTest::qWait(1000);
+    }
+    // However often, it is one download: asked for once, one row.
+    QCOMPARE(dialogs.kinds(), QStringList{"save"});
+    const QList<DownloadRow*> rows = DownloadManager::of(profile.get())->window()->rows();
+    QCOMPARE(std::count_if(rows.cbegin(), rows.cend(),
+                           [](const DownloadRow* r) {
+                               return r->progress().fileName == QLatin1String("cut-short.zip");
+                           }),
+             1);
     QCOMPARE(row->progress().stage, DownloadProgress::Stage::Failed);
     QVERIFY(!row->progress().failure.isEmpty());
     QCOMPARE(statusOf(row), QStringLiteral("下载失败：") + row->progress().failure);
+    // In the user's words, not the engine's English.
+    for (const QChar c : row->progress().failure)
+        QVERIFY2(!c.isLetter() || c.unicode() > 0x7f, qPrintable(row->progress().failure));
     QVERIFY(row->findChild<QPushButton*>(QStringLiteral("download-cancel"))->isHidden());
     QVERIFY(row->findChild<QPushButton*>(QStringLiteral("download-open-folder"))->isHidden());
     QVERIFY(!QFile::exists(dialogs.savePath));
@@ -508,7 +504,11 @@ void TestE2ePageRequests::permissionRequestsAreDenied() {
     ShellFixture shell(profile.get(), server);
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/notice.html")));
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QSignalSpy asked(main->page(), &QWebEnginePage::permissionRequested);
+#else
     QSignalSpy asked(main->page(), &QWebEnginePage::featurePermissionRequested);
+#endif
     server.clearRequests();
 
     ShellFixture::clickElement(main, QStringLiteral("ask-") + feature);

@@ -304,7 +304,10 @@ void TestE2ePrinting::aPaperPrintsAsTextOnWholePages() {
     QCOMPARE(paper.pageCount, 4);
     QCOMPARE(pageMarks(paper, 4), (QList<int>{1, 2, 3, 4}));
     for (int i = 0; i < paper.pageCount; ++i) {
-        QCOMPARE(paper.pageSizes[i].toSize(), QSize(595, 842)); // A4 in points
+        // A4 is 595.28 x 841.89 points; engines round the PDF's page box either way.
+        const QSizeF size = paper.pageSizes[i];
+        QVERIFY2(qAbs(size.width() - 595.28) < 1 && qAbs(size.height() - 841.89) < 1,
+                 qPrintable(QStringLiteral("%1 x %2 pt").arg(size.width()).arg(size.height())));
         QVERIFY2(paper.texts[i].contains(QStringLiteral("阅读下列材料")),
                  qPrintable(paper.texts[i]));
         QVERIFY(paper.texts[i].contains(QStringLiteral("Work out the mean score")));

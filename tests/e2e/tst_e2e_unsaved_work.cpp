@@ -8,6 +8,8 @@
 #include "browser/BrowserProfile.h"
 #include "printing/Registry.h"
 
+#include <QUrlQuery>
+
 namespace {
 
 const QString kDraft = QStringLiteral("draft of question 7");
@@ -28,6 +30,8 @@ private slots:
 
     void closingTheWindowAsksThePage_data();
     void closingTheWindowAsksThePage();
+    void aRefusedCloseUnloadsNoPage_data();
+    void aRefusedCloseUnloadsNoPage();
     void doubleClickingAPopupAsksItsPage_data();
     void doubleClickingAPopupAsksItsPage();
     void reloadingAsksInChinese_data();
@@ -39,6 +43,8 @@ private:
     // Saves the draft with the page's own button; true once the server received it.
     bool saveDraft(ShellFixture& shell, WebBrowser* browser);
     static bool wasAskedToLeave(const ScriptedDialogs& dialogs);
+    // The pages whose pagehide or unload handler told the server they were left, once each.
+    QStringList leftPages(const QString& event) const;
 
     DemoServer server;
     std::unique_ptr<QWebEngineProfile> profile;
@@ -79,6 +85,18 @@ bool TestE2eUnsavedWork::wasAskedToLeave(const ScriptedDialogs& dialogs) {
         20000);
 }
 
+QStringList TestE2eUnsavedWork::leftPages(const QString& event) const {
+    QStringList pages;
+    for (const RecordedRequest& r : server.requests()) {
+        const QUrlQuery query(r.query);
+        if (r.path == QLatin1String("/quillnet/beacon") && query.hasQueryItem("left") &&
+            query.queryItemValue("event") == event)
+            pages << query.queryItemValue("left", QUrl::FullyDecoded);
+    }
+    pages.sort();
+    return pages;
+}
+
 void TestE2eUnsavedWork::closingTheWindowAsksThePage_data() {
     QTest::addColumn<bool>("leave");
     QTest::newRow("the user leaves") << true;
@@ -115,6 +133,59 @@ void TestE2eUnsavedWork::closingTheWindowAsksThePage() {
     QVERIFY(shell.closeWindow());
     QCOMPARE(dialogs.kinds(), QStringList{"confirm"});
     QCOMPARE(storedHeader(), QStringLiteral("&w&b页码，&p/&P"));
+}
+
+void TestE2eUnsavedWork::aRefusedCloseUnloadsNoPage_data() {
+    QTest::addColumn<bool>("leave");
+    QTest::newRow("the user stays") << false;
+    QTest::newRow("the user leaves") << true;
+}
+
+// Clean pages before the one that asks, and one after it: none of them is unloaded until every
+// page agreed, and then all of them are.
+void TestE2eUnsavedWork::aRefusedCloseUnloadsNoPage() {
+    QFETCH(bool, leave);
+    ScriptedDialogs dialogs;
+    dialogs.confirmAnswer = leave;
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+    WebBrowser* main = shell.mainBrowser();
+    // The start page, and the pop-ups it opens, tell the server when they are left.
+    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/?leave-beacons=1")));
+    for (const char* button : {"open-popup", "open-compose", "open-popup"}) {
+        const int before = shell.pages()->PageCount();
+        shell.pages()->setActivePage(shell.form->mainSheet());
+        ShellFixture::clickElement(main, QLatin1String(button));
+        QTRY_COMPARE_WITH_TIMEOUT(shell.pages()->PageCount(), before + 1, 20000);
+        QVERIFY(ShellFixture::waitIdle(shell.browserOf(before)));
+    }
+    WebBrowser* compose = shell.browserOf(2);
+    shell.pages()->setActivePage(shell.pages()->Pages(2));
+    QVERIFY(typeDraft(compose));
+    server.clearRequests();
+    const QStringList allPages = {"/quillnet/?leave-beacons=1", "/quillnet/compose.html",
+                                  "/quillnet/popup.html?q=101", "/quillnet/popup.html?q=101"};
+
+    shell.form->close();
+    QVERIFY(wasAskedToLeave(dialogs));
+    if (leave) {
+        QTRY_VERIFY_WITH_TIMEOUT(!shell.form->isVisible(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(leftPages("unload"), allPages, 20000);
+        QCOMPARE(leftPages("pagehide"), allPages);
+        // Asked once: the close that follows the answer does not ask again.
+        QCOMPARE(dialogs.kinds(), QStringList{"confirm"});
+        return;
+    }
+    // What the pages sent after the answer arrives before the draft is saved.
+    QVERIFY(saveDraft(shell, compose));
+    QCOMPARE(leftPages("pagehide"), QStringList());
+    QCOMPARE(leftPages("unload"), QStringList());
+    QVERIFY(shell.form->isVisible());
+    QCOMPARE(shell.pageNames(), (QStringList{"jasfirst", "jasfirst1", "jasfirst2", "jasfirst3"}));
+    // Closed again with nothing left to lose, every page is unloaded and the window goes.
+    QVERIFY(shell.closeWindow());
+    QTRY_COMPARE_WITH_TIMEOUT(leftPages("unload"), allPages, 20000);
+    QCOMPARE(dialogs.kinds(), QStringList{"confirm"});
 }
 
 void TestE2eUnsavedWork::doubleClickingAPopupAsksItsPage_data() {

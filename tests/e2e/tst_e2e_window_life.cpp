@@ -1,14 +1,27 @@
 // SPDX-License-Identifier: MIT
-// The real window's life: print header and footer blank while open, restored on close.
+// The real window's life: print header and footer blank while open, restored on close; a close
+// while a download runs asks first.
 #include "E2eMain.h"
+#include "ScriptedDialogs.h"
 #include "ShellFixture.h"
+#include "StallingServer.h"
 #include "browser/BrowserProfile.h"
+#include "browser/DownloadManager.h"
+#include "browser/DownloadsClosing.h"
 #include "printing/Registry.h"
+
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWebEngineDownloadRequest>
 
 class TestE2eWindowLife : public QObject {
     Q_OBJECT
 private slots:
     void pageSetupIsBlankWhileOpenAndRestoredOnClose();
+    void closingDuringADownloadAsksFirst_data();
+    void closingDuringADownloadAsksFirst();
 };
 
 void TestE2eWindowLife::pageSetupIsBlankWhileOpenAndRestoredOnClose() {
@@ -37,6 +50,69 @@ void TestE2eWindowLife::pageSetupIsBlankWhileOpenAndRestoredOnClose() {
     }
     QCOMPARE(read(QStringLiteral("header")), QStringLiteral("&w&b页码，&p/&P"));
     QCOMPARE(read(QStringLiteral("footer")), QStringLiteral("&u&b&d"));
+}
+
+void TestE2eWindowLife::closingDuringADownloadAsksFirst_data() {
+    QTest::addColumn<bool>("closeAnyway");
+    QTest::newRow("the user keeps downloading") << false;
+    QTest::newRow("the user closes anyway") << true;
+}
+
+// A download that stays running (the server holds it), and the window closed over it.
+void TestE2eWindowLife::closingDuringADownloadAsksFirst() {
+    QFETCH(bool, closeAnyway);
+    DemoServer server;
+    QVERIFY(server.listen());
+    std::unique_ptr<QWebEngineProfile> profile(createShellProfile());
+    StallingServer stalling(StallingServer::Then::Hold, 2000000, 25000);
+    QVERIFY(stalling.listen());
+    QTemporaryDir chosenFolder;
+    ScriptedDialogs dialogs;
+    dialogs.savePath = chosenFolder.filePath(QStringLiteral("held.zip"));
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
+    shell.mainBrowser()->Navigate(stalling.url());
+    DownloadManager* downloads = DownloadManager::of(profile.get());
+    QTRY_VERIFY_WITH_TIMEOUT(downloads->running().size() == 1 &&
+                                 downloads->running().first()->receivedBytes() == 25000,
+                             20000);
+    const QPointer<QWebEngineDownloadRequest> download = downloads->running().first();
+
+    // The user answers the box as it opens; a box runs its own loop.
+    QString asked;
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (!box || !box->isVisible() ||
+                box->windowTitle() != QString::fromUtf8(downloadsClosingCaption()))
+                continue;
+            asked = box->text();
+            box->findChild<QPushButton*>(closeAnyway ? "downloads-close" : "downloads-stay")
+                ->click();
+        }
+    });
+    user.start(20);
+    shell.form->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), 20000);
+    QVERIFY2(asked.contains(QStringLiteral("1 个下载")), qPrintable(asked));
+    if (!closeAnyway) {
+        QTest::qWait(500);
+        QVERIFY(shell.form->isVisible());
+        QVERIFY(download);
+        QCOMPARE(download->state(), QWebEngineDownloadRequest::DownloadInProgress);
+        download->cancel();
+        QTRY_VERIFY_WITH_TIMEOUT(downloads->running().isEmpty(), 20000);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!shell.form->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        download && download->state() == QWebEngineDownloadRequest::DownloadCancelled, 20000);
+    // Cancelled, not left half-written.
+    QTRY_COMPARE_WITH_TIMEOUT(
+        QDir(chosenFolder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+        QStringList(), 20000);
+    QCOMPARE(shell.errors, QStringList());
 }
 
 TIKU_E2E_MAIN(TestE2eWindowLife)

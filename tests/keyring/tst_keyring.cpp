@@ -55,7 +55,7 @@ private:
     std::unique_ptr<TForm1> makeForm() {
         return std::make_unique<TForm1>(FormServices{[] { return new FakeBrowser; },
                                                      ServerSettings(settings.filePath("s.conf")),
-                                                     PresetPassword::read});
+                                                     PresetPassword::read, nullptr});
     }
     QTemporaryDir settings;
 };

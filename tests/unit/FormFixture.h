@@ -33,8 +33,8 @@ struct FormFixture {
                 errorCaptions << caption;
                 errors << text;
             });
-        form = std::make_unique<TForm1>(FormServices{[this] { return makeBrowser(); },
-                                                     ServerSettings(settingsPath()), nullptr});
+        form = std::make_unique<TForm1>(FormServices{
+            [this] { return makeBrowser(); }, ServerSettings(settingsPath()), nullptr, nullptr});
     }
     ~FormFixture() {
         form.reset();

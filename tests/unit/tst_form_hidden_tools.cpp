@@ -117,7 +117,8 @@ void TestFormHiddenTools::presetPasswordFillsTheMaskedField() {
                                  ServerSettings(dir.filePath("s.conf")),
                                  [stored](QObject*, FormServices::PasswordDelivery deliver) {
                                      deliver(stored, stored.isEmpty() ? "no entry" : "");
-                                 }});
+                                 },
+                                 nullptr});
         QCOMPARE(form.controls().pwd->text(), stored);
         QCOMPARE(form.controls().pwd->echoMode(), QLineEdit::Password);
         QCOMPARE(form.controls().usname->text(), QStringLiteral("admin"));

@@ -174,6 +174,8 @@ void TestFormUnsaved::closingWithoutAskingWaitsOnNoPage() {
     f.browserOf(1)->closeAnswer = std::nullopt; // would ask the user
     f.form->closeWithoutAsking();
     QVERIFY(!f.form->isVisible());
+    // The application's quit then closes every window: this one goes without asking either.
+    QVERIFY(f.form->close());
     QCOMPARE(closeRequests(f.browserOf(0)), 0);
     QCOMPARE(closeRequests(f.browserOf(1)), 0);
     QCOMPARE(storedHeader(), QStringLiteral("&w&b页码，&p/&P"));

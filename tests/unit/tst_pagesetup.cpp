@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The print header and footer in the per-user store, across the window's life.
 #include "FormFixture.h"
+#include "app/ShellError.h"
+#include "printing/HiveFile.h"
 #include "printing/PageSetupWriter.h"
 #include "printing/Registry.h"
 #include "ui/controls/StatusBar.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <csignal>
 #include <cstdio>
@@ -212,7 +215,11 @@ private slots:
     void linesQSettingsCannotKeepAreSavedBeforeTheFirstRewrite_data();
     void linesQSettingsCannotKeepAreSavedBeforeTheFirstRewrite();
     void anEarlierCopyIsNeverOverwritten();
-    void aFileThatCannotBeCopiedIsNotRewritten();
+    void aFileThatCannotBeReplacedIsNeitherCopiedNorRewritten();
+    void aReadOnlyStoreGetsNoCopyAtAll();
+    void anIdenticalCopyIsNotMadeAgain();
+    void aFullTemporaryFolderDoesNotFailAWrite();
+    void aRefusedWriteOfUnreadableBytesLeavesNoEmptyFile();
     void failureOfTheFooterAloneAtCloseKeepsTheWindowOpen();
 };
 
@@ -368,6 +375,7 @@ void TestPageSetup::linesQSettingsCannotKeepAreSavedBeforeTheFirstRewrite_data()
     QTest::newRow("a # comment") << "hash-comment.ini" << true;
     QTest::newRow("a line without =") << "line-without-equals.ini" << true;
     QTest::newRow("a ; comment") << "semicolon-comment.ini" << true;
+    QTest::newRow("a ; comment after a value") << "inline-comment.ini" << true;
     QTest::newRow("nothing to lose") << "clean.ini" << false;
 }
 
@@ -421,7 +429,9 @@ void TestPageSetup::anEarlierCopyIsNeverOverwritten() {
     QCOMPARE(valueIn(kGroup, QStringLiteral("header")), kHeader);
 }
 
-void TestPageSetup::aFileThatCannotBeCopiedIsNotRewritten() {
+// No new file can be made in the folder: neither a copy nor the rewritten store, so no copy is
+// tried and the box says why the store cannot be written.
+void TestPageSetup::aFileThatCannotBeReplacedIsNeitherCopiedNorRewritten() {
     FormFixture f;
     f.form->show();
     const QString folder = QFileInfo(Registry::hivePath()).absolutePath();
@@ -431,7 +441,6 @@ void TestPageSetup::aFileThatCannotBeCopiedIsNotRewritten() {
         QVERIFY(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
         store.write(edited);
     }
-    // No new file can be made in the folder: neither the copy nor the rewritten store.
     if (::geteuid() != 0)
         QSKIP("only root may make a folder immutable");
     if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), folder}) != 0)
@@ -446,9 +455,100 @@ void TestPageSetup::aFileThatCannotBeCopiedIsNotRewritten() {
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), folder});
     QVERIFY(!closed);
     QCOMPARE(f.errors, QStringList{"Failed to set data for 'header'"});
-    QVERIFY2(details.value(0).contains(QStringLiteral("HKEY_CURRENT_USER.ini.bak")),
+    QVERIFY2(details.value(0).contains(QDir::toNativeSeparators(folder)) &&
+                 details.value(0).contains(qt_error_string(EPERM)),
              qPrintable(details.value(0)));
+    QVERIFY(!QFileInfo::exists(Registry::hivePath() + QStringLiteral(".bak")));
     QCOMPARE(contentsOf(Registry::hivePath()), edited);
+}
+
+namespace {
+
+QStringList copiesBesideTheStore() {
+    const QFileInfo store(Registry::hivePath());
+    return QDir(store.absolutePath())
+        .entryList({store.fileName() + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+}
+
+} // namespace
+
+// A store that cannot be written, with a comment in it: write after write fails (as start after
+// start would), and none leaves a copy behind.
+void TestPageSetup::aReadOnlyStoreGetsNoCopyAtAll() {
+    FormFixture f;
+    QVERIFY(QFile::remove(Registry::hivePath()));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("hash-comment.ini")), Registry::hivePath()));
+    if (::geteuid() != 0)
+        QFile::setPermissions(Registry::hivePath(), QFileDevice::ReadOwner);
+    else if (QProcess::execute(QStringLiteral("chattr"),
+                               {QStringLiteral("+i"), Registry::hivePath()}) != 0)
+        QSKIP("chattr +i is not available on this file system");
+    int failures = 0;
+    for (int write = 0; write < 3; ++write) {
+        try {
+            PageSetupWriter(QStringLiteral("header"), QStringLiteral("第 %1 次").arg(write));
+        } catch (const ShellError&) {
+            ++failures;
+        }
+    }
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), Registry::hivePath()});
+    QCOMPARE(failures, 3);
+    QCOMPARE(copiesBesideTheStore(), QStringList());
+}
+
+// The same lines to lose, write after write (the store's comment is put back by hand in between):
+// the copy made the first time is enough.
+void TestPageSetup::anIdenticalCopyIsNotMadeAgain() {
+    FormFixture f;
+    const QByteArray original = contentsOf(fixture(QStringLiteral("semicolon-comment.ini")));
+    for (int write = 0; write < 3; ++write) {
+        QVERIFY(QFile::remove(Registry::hivePath()));
+        QVERIFY(
+            QFile::copy(fixture(QStringLiteral("semicolon-comment.ini")), Registry::hivePath()));
+        PageSetupWriter(QStringLiteral("header"), QStringLiteral("第 %1 次").arg(write));
+        QCOMPARE(valueIn(kGroup, QStringLiteral("header")), QStringLiteral("第 %1 次").arg(write));
+    }
+    QCOMPARE(copiesBesideTheStore(), QStringList{"HKEY_CURRENT_USER.ini.bak"});
+    QCOMPARE(contentsOf(Registry::hivePath() + QStringLiteral(".bak")), original);
+}
+
+// The read-back check needs no temporary folder: one that takes no file fails no write.
+void TestPageSetup::aFullTemporaryFolderDoesNotFailAWrite() {
+    FormFixture f;
+    f.form->show();
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    QTemporaryFile notAFolder;
+    QVERIFY(notAFolder.open());
+    qputenv("TMPDIR", QFile::encodeName(notAFolder.fileName()));
+    const bool closed = f.closeWindow();
+    qputenv("TMPDIR", oldTemp);
+    QVERIFY(closed);
+    QCOMPARE(f.errors, QStringList());
+    QCOMPARE(valueIn(kGroup, QStringLiteral("header")), kHeader);
+    QCOMPARE(valueIn(kGroup, QStringLiteral("footer")), kFooter);
+    // The check's copy beside the store is gone again.
+    QCOMPARE(copiesBesideTheStore(), QStringList());
+}
+
+// The old bytes could not be read before a write that is then cut short: nothing is put back,
+// least of all an empty file.
+void TestPageSetup::aRefusedWriteOfUnreadableBytesLeavesNoEmptyFile() {
+    const std::optional<QByteArray> unreadable;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("store.ini"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[a]\nb=cut sh");
+    }
+    HiveFile::putBack(path, unreadable, true);
+    QCOMPARE(contentsOf(path), QByteArray("[a]\nb=cut sh"));
+    HiveFile::putBack(path, QByteArray("[a]\nb=old\n"), true);
+    QCOMPARE(contentsOf(path), QByteArray("[a]\nb=old\n"));
+    // A store that was not there before goes again.
+    HiveFile::putBack(path, QByteArray(), false);
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(!QFileInfo::exists(path + QStringLiteral(".lock")));
 }
 
 void TestPageSetup::failureOfTheFooterAloneAtCloseKeepsTheWindowOpen() {
@@ -470,6 +570,13 @@ void TestPageSetup::failureOfTheFooterAloneAtCloseKeepsTheWindowOpen() {
     QCOMPARE(f.errors, QStringList{"Failed to set data for 'footer'"});
     QCOMPARE(valueIn(kGroup, QStringLiteral("header")), kHeader);
     QCOMPARE(valueIn(kGroup, QStringLiteral("footer")), QString());
+    QVERIFY2(!fileBytesOfStore().contains("footer=&u&b&d"), fileBytesOfStore().constData());
+
+    // Nothing of the refused write stays behind: the next close writes the footer, for real.
+    QVERIFY(f.closeWindow());
+    QCOMPARE(f.errors.size(), 1);
+    QVERIFY2(fileBytesOfStore().toLower().contains("pagesetup\\footer=&u&b&d\n"),
+             fileBytesOfStore().constData());
 }
 
 QTEST_MAIN(TestPageSetup)

@@ -52,6 +52,11 @@ private slots:
     void theBoxOffersToStopOnlyWhenAsked();
     void theWindowTakesNoInputWhileABoxIsOpen();
     void closingTheWindowClosesTheBoxAndEndsItsDialogs();
+    void aClosedCloseLetsTheWindowTakeDialogsAgain();
+    void oneBoxAtATimePerWindow_data();
+    void oneBoxAtATimePerWindow();
+    void aBoxGoesSafelyWithItsTab_data();
+    void aBoxGoesSafelyWithItsTab();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -149,6 +154,111 @@ void TestScriptDialogs::closingTheWindowClosesTheBoxAndEndsItsDialogs() {
     QVERIFY(!m_window->isVisible());
     QVERIFY(scriptDialogsClosedIn(m_window.get()));
     QVERIFY(!windowTakesScriptDialogs(m_page));
+}
+
+// As a window whose close went over a box but then did not happen (a page refused, or a close
+// step failed) does.
+void TestScriptDialogs::aClosedCloseLetsTheWindowTakeDialogsAgain() {
+    whenOpen([&](QDialog*) {
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+            m_window->windowHandle());
+    });
+    QVERIFY(!defaultPageDialogs().confirm(m_page, QStringLiteral("测验"), QStringLiteral("确认？"),
+                                          nullptr));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(!windowTakesScriptDialogs(m_page));
+    allowScriptDialogsAgainIn(m_window.get());
+    QVERIFY(windowTakesScriptDialogs(m_page));
+    whenOpen([&](QDialog* box) {
+        QTest::mouseClick(buttonLabelled(box, QStringLiteral("确定")), Qt::LeftButton);
+    });
+    QVERIFY(defaultPageDialogs().confirm(m_page, QStringLiteral("测验"), QStringLiteral("确认？"),
+                                         nullptr));
+}
+
+namespace {
+
+// Runs one kind of script dialog over `parent`; returns whether the user's "确定" came back.
+bool runDialog(const QString& kind, QWidget* parent) {
+    const PageDialogs dialogs = defaultPageDialogs();
+    const QString caption = QStringLiteral("测验");
+    if (kind == QLatin1String("alert")) {
+        dialogs.alert(parent, caption, QStringLiteral("提示"), nullptr);
+        return true;
+    }
+    if (kind == QLatin1String("confirm"))
+        return dialogs.confirm(parent, caption, QStringLiteral("确认？"), nullptr);
+    return dialogs.prompt(parent, caption, QStringLiteral("姓名"), QStringLiteral("李明"), nullptr)
+        .has_value();
+}
+
+void addKinds() {
+    QTest::addColumn<QString>("kind");
+    for (const char* kind : {"alert", "confirm", "prompt"})
+        QTest::newRow(kind) << kind;
+}
+
+} // namespace
+
+void TestScriptDialogs::oneBoxAtATimePerWindow_data() {
+    addKinds();
+}
+
+// A second tab's dialog while the first one's box is open is not shown (its loop would nest in
+// the first one's) and is answered as cancelled at once; the first box is answered as usual.
+void TestScriptDialogs::oneBoxAtATimePerWindow() {
+    QFETCH(QString, kind);
+    auto* otherTab = new QWidget(m_window.get());
+    QPointer<QDialog> first;
+    bool secondShown = false;
+    bool secondAnswered = true;
+    bool firstOpenWhenSecondReturned = false;
+    // A second box, were one shown, is noted and cancelled, so that the test goes on.
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QDialog*>(w); box && box != first && box->isVisible()) {
+                secondShown = true;
+                box->reject();
+            }
+    });
+    watch.start(20);
+    whenOpen([&](QDialog* box) {
+        first = box;
+        secondAnswered =
+            runDialog(kind == QLatin1String("alert") ? QStringLiteral("confirm") : kind, otherTab);
+        firstOpenWhenSecondReturned = first && first->isVisible();
+        QTest::mouseClick(buttonLabelled(first, QStringLiteral("确定")), Qt::LeftButton);
+    });
+    QVERIFY(runDialog(kind, m_page));
+    QVERIFY(!secondShown);
+    QVERIFY(!secondAnswered);
+    QVERIFY(firstOpenWhenSecondReturned);
+    QVERIFY(!openScriptDialog());
+}
+
+void TestScriptDialogs::aBoxGoesSafelyWithItsTab_data() {
+    addKinds();
+}
+
+// A tab deleted while its page's box is open (a queued close answer arriving in the box's loop)
+// takes the box with it; the dialog returns as cancelled and the window takes dialogs again.
+void TestScriptDialogs::aBoxGoesSafelyWithItsTab() {
+    QFETCH(QString, kind);
+    QPointer<QWidget> tab = m_page;
+    whenOpen([&](QDialog*) { QTimer::singleShot(0, m_window.get(), [&] { delete tab.data(); }); });
+    const bool answered = runDialog(kind, m_page);
+    QVERIFY(tab.isNull());
+    QVERIFY(!openScriptDialog());
+    if (kind != QLatin1String("alert"))
+        QVERIFY(!answered);
+    m_page = new QWidget(m_window.get());
+    m_page->show();
+    whenOpen([&](QDialog* box) {
+        QTest::mouseClick(buttonLabelled(box, QStringLiteral("确定")), Qt::LeftButton);
+    });
+    QVERIFY(runDialog(QStringLiteral("confirm"), m_page));
 }
 
 QTEST_MAIN(TestScriptDialogs)

@@ -27,6 +27,10 @@
 //   data-permission="notifications|geolocation|camera"
 //                         asks the browser for it; the outcome is shown in #permission-result
 //                         and reported to the site's beacon
+// Once a page was opened with ?leave-beacons=1, it and every page of its tab and of the pop-ups
+// it opens (they share its sessionStorage) tell the site's beacon when they are left
+// (?left=PAGE&event=pagehide|unload), as a question bank releases an edit lock or logs a draft
+// as left.
 (function () {
     'use strict';
 
@@ -412,7 +416,23 @@
         });
     }
 
+    function sendLeaveBeacon(event) {
+        var page = window.location.pathname + window.location.search;
+        if (window.sessionStorage.getItem('tiku-leave-beacons') !== '1') {
+            return;
+        }
+        if (navigator.sendBeacon) {
+            navigator.sendBeacon('/quillnet/beacon?left=' + encodeURIComponent(page) +
+                                 '&event=' + event.type);
+        }
+    }
+
+    if (/[?&]leave-beacons=1(&|$)/.test(window.location.search)) {
+        window.sessionStorage.setItem('tiku-leave-beacons', '1');
+    }
     document.addEventListener('click', onClick);
+    window.addEventListener('pagehide', sendLeaveBeacon);
+    window.addEventListener('unload', sendLeaveBeacon);
     document.addEventListener('click', onPermissionClick);
     document.addEventListener('submit', onConfirmedSubmit);
     window.addEventListener('load', announceOnLoad);
