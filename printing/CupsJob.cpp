@@ -44,9 +44,10 @@ QList<QPair<QByteArray, QByteArray>> cupsJobOptions(const PrintSettings& setting
                                                         : "separate-documents-uncollated-copies"},
         {"sides", sides(settings.duplex)},
         {"print-color-mode", settings.color ? "color" : "monochrome"},
+        // The paper as the printer holds it; a landscape PDF's pages are already laid out
+        // turned, and CUPS' filter turns them onto the sheet. An orientation asked on top
+        // would have some filters turn them once more.
         {"media", mediaName(paper)},
-        // IPP enum: 3 portrait, 4 landscape.
-        {"orientation-requested", paper.orientation() == QPageLayout::Landscape ? "4" : "3"},
     };
 }
 

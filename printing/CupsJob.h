@@ -17,7 +17,8 @@ struct CupsJobResult {
 };
 
 // The job's IPP options for what the user chose; `paper` is the paper the PDF was made on.
-// The PDF already holds only the pages chosen, so no page selection is passed.
+// The PDF already holds only the pages chosen, on pages of their own orientation, so neither a
+// page selection nor an orientation is passed.
 QList<QPair<QByteArray, QByteArray>> cupsJobOptions(const PrintSettings& settings,
                                                     const QPageLayout& paper);
 

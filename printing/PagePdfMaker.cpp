@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
-#include <QWebEngineSettings>
 
 namespace {
 
@@ -57,8 +56,7 @@ void PagePdfMaker::startNext() {
     m_busy = true;
     if (!m_page)
         return complete({{}, m_waiting.front().layout, pageGoneMessage()});
-    m_page->settings()->setAttribute(QWebEngineSettings::PrintElementBackgrounds,
-                                     m_waiting.front().backgrounds);
+    m_backgrounds.emplace(m_page, m_waiting.front().backgrounds);
     // The page's beforeprint runs, and its @page rule is read, before the engine lays it out;
     // the callback comes only once both are done.
     const QPointer<PagePdfMaker> self(this);
@@ -91,6 +89,7 @@ void PagePdfMaker::complete(const Result& result) {
     Request request = std::move(m_waiting.front());
     m_waiting.pop_front();
     m_busy = false;
+    m_backgrounds.reset();
     if (!m_waiting.empty())
         QTimer::singleShot(0, this, Application::guarded([this] { startNext(); }));
     request.done(result);

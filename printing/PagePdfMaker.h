@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "printing/ScopedPageBackgrounds.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPageLayout>
@@ -9,6 +11,7 @@
 #include <QString>
 #include <deque>
 #include <functional>
+#include <optional>
 
 class QWebEnginePage;
 
@@ -29,7 +32,8 @@ public:
     ~PagePdfMaker() override;
 
     // Makes the PDF of `pages` (empty: every page) on `layout`, with or without the page's
-    // backgrounds, then calls `done`, once, never from within this call.
+    // backgrounds (the page's own setting back as it was once it is made), then calls `done`,
+    // once, never from within this call.
     void make(const QPageLayout& layout, const QPageRanges& pages, bool backgrounds, Done done);
 
     // Ends the print for the page: it gets its afterprint. Later requests open a new one.
@@ -49,4 +53,6 @@ private:
     QPointer<QWebEnginePage> m_page;
     std::deque<Request> m_waiting;
     bool m_busy = false;
+    // The backgrounds choice of the PDF being made, on the page only while it is made.
+    std::optional<ScopedPageBackgrounds> m_backgrounds;
 };

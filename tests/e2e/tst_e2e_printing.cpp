@@ -15,7 +15,10 @@
 #include <QPdfDocument>
 #include <QPdfSelection>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTransform>
 #include <QUrlQuery>
+#include <QWebEngineSettings>
 
 namespace {
 
@@ -107,12 +110,64 @@ QPair<double, double> widestRule(const QImage& image) {
     return {best.first * mmPerPixel, (best.second + 1) * mmPerPixel};
 }
 
+// The same, for a vertical line (a full-width rule on a paper turned a quarter onto its sheet):
+// its first and last row, in millimetres from the sheet's bottom edge.
+QPair<double, double> tallestRule(const QImage& image) {
+    return widestRule(image.transformed(QTransform().rotate(90)));
+}
+
+// Each page's own box as a PDF file holds it: its size in points, before the page's turn
+// (/Rotate, in degrees) is applied.
+struct PageBox {
+    QSizeF size;
+    int rotation = -1;
+};
+
+QList<PageBox> pageBoxesOf(const QString& pdf) {
+    QProcess pdfinfo;
+    pdfinfo.start(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                              QStringLiteral("-l"), QStringLiteral("1000"), pdf});
+    if (!pdfinfo.waitForFinished(20000) || pdfinfo.exitCode() != 0)
+        return {};
+    QList<PageBox> boxes;
+    static const QRegularExpression size(
+        QStringLiteral("^Page +\\d+ size: +([\\d.]+) x ([\\d.]+)"));
+    static const QRegularExpression rotation(QStringLiteral("^Page +\\d+ rot: +(\\d+)"));
+    for (const QString& line :
+         QString::fromLocal8Bit(pdfinfo.readAllStandardOutput()).split('\n')) {
+        if (const auto m = size.match(line); m.hasMatch())
+            boxes.append({QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble())});
+        else if (const auto r = rotation.match(line); r.hasMatch() && !boxes.isEmpty())
+            boxes.last().rotation = r.captured(1).toInt();
+    }
+    return boxes;
+}
+
+// How many pixels of `image` are the pure blue of a background the test paints.
+int bluePixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            count += qBlue(pixel) > 200 && qRed(pixel) < 60 && qGreen(pixel) < 60;
+        }
+    return count;
+}
+
 PrintSettings toPdf(const QString& path, const QPageRanges& pages = {}) {
     PrintSettings settings;
     settings.destination = PrintSettings::Destination::PdfFile;
     settings.pdfPath = path;
     settings.layout = defaultPageLayout();
     settings.pages = pages;
+    return settings;
+}
+
+PrintSettings toPrinter(const QString& queue, const QPageLayout& layout = defaultPageLayout()) {
+    PrintSettings settings;
+    settings.destination = PrintSettings::Destination::Printer;
+    settings.printerName = queue;
+    settings.layout = layout;
     return settings;
 }
 
@@ -142,6 +197,10 @@ private slots:
     void thePagesOwnPaperIsHonoured_data();
     void thePagesOwnPaperIsHonoured();
     void aJobReachesThePrintersQueueWithItsNameAndPages();
+    void aPaperReachesThePrinterTurnedOnce_data();
+    void aPaperReachesThePrinterTurnedOnce();
+    void theBackgroundsChoiceStaysWithItsPrint_data();
+    void theBackgroundsChoiceStaysWithItsPrint();
     void aTabClosedWhileItsDialogIsOpenPrintsNothing();
 
 private:
@@ -350,19 +409,31 @@ void TestE2ePrinting::exactlyThePagesAsked() {
 void TestE2ePrinting::twentyPrintsInARow() {
     Dialog dialog;
     const QString pdf = output.filePath(QStringLiteral("again.pdf"));
-    answerWith(dialog, toPdf(pdf, range(1, 2)));
+    // A short paper and part of it: each print still makes the whole paper for its preview and
+    // then the pages chosen, in a print of its own.
+    answerWith(dialog, toPdf(pdf, range(2, 2)));
     ShellFixture shell(profile.get(), server);
-    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?pages=10")));
+    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?pages=2")));
     WebBrowser* main = shell.mainBrowser();
+    dialog.paperId = ShellFixture::runJavaScript(main, QStringLiteral("paperId")).toString();
+    QVERIFY(!dialog.paperId.isEmpty());
     for (int i = 1; i <= 20; ++i) {
         QFile::remove(pdf);
         QSignalSpy printed(main->printer(), &PagePrinter::finished);
         QVERIFY(main->printer()->print());
-        QVERIFY(printed.wait(60000));
+        QVERIFY(!printed.isEmpty() || printed.wait(60000));
         QCOMPARE(printed.first().first().toBool(), true);
-        QCOMPARE(pageMarks(readPdfFile(pdf), 10), (QList<int>{1, 2}));
+        QCOMPARE(pageMarks(readPdfFile(pdf), 2), (QList<int>{2}));
     }
     QCOMPARE(dialog.asked, 20);
+    // Each print its own beforeprint and afterprint, none left open (one print's afterprint and
+    // the next one's beforeprint may reach the server in either order).
+    const auto eventCounts = [&] {
+        const QStringList events = printEvents(dialog.paperId);
+        return QPair<qsizetype, qsizetype>(events.count(QStringLiteral("before")),
+                                           events.count(QStringLiteral("after")));
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(eventCounts(), (QPair<qsizetype, qsizetype>(20, 20)), 20000);
     QVERIFY(shell.errors.isEmpty());
 }
 
@@ -425,6 +496,112 @@ void TestE2ePrinting::aJobReachesThePrintersQueueWithItsNameAndPages() {
     const PrintedPaper paper = readPdfFile(cupsd.outputPath(QStringLiteral("exam-room")));
     QCOMPARE(pageMarks(paper, 10), (QList<int>{2, 3, 2, 3}));
     QVERIFY(paper.texts.value(0).contains(QStringLiteral("Work out the mean score")));
+}
+
+void TestE2ePrinting::aPaperReachesThePrinterTurnedOnce_data() {
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QPageLayout>("chosen");
+    QTest::addColumn<QSizeF>("sheetMm"); // portrait, as the printer holds it
+    QTest::addColumn<double>("ruleMm");  // the paper's full-width rule
+    QTest::addColumn<bool>("turned");
+    const QPageLayout a4 = defaultPageLayout();
+    QPageLayout a4Landscape = a4;
+    a4Landscape.setOrientation(QPageLayout::Landscape);
+    QTest::newRow("A4 portrait") << "pages=2" << a4 << QSizeF(210, 297) << 190.0 << false;
+    QTest::newRow("A4 landscape, chosen")
+        << "pages=2" << a4Landscape << QSizeF(210, 297) << 277.0 << true;
+    QTest::newRow("A3 landscape, the page's own")
+        << "pages=2&paper=a3-landscape" << a4 << QSizeF(297, 420) << 390.0 << true;
+}
+
+void TestE2ePrinting::aPaperReachesThePrinterTurnedOnce() {
+    QFETCH(QString, query);
+    QFETCH(QPageLayout, chosen);
+    QFETCH(QSizeF, sheetMm);
+    QFETCH(double, ruleMm);
+    QFETCH(bool, turned);
+    PrivateCupsd cupsd;
+    if (!cupsd.isRunning())
+        QSKIP(qPrintable(QStringLiteral("no private CUPS scheduler: ") + cupsd.whyNot()));
+    const QString queue = QStringLiteral("exam-room");
+    if (!cupsd.addPdfFileQueue(queue))
+        QSKIP(qPrintable(cupsd.whyNot()));
+    bool ok = false;
+    QStringList errors;
+    QVERIFY(printPaper(query, toPrinter(queue, chosen), &ok, &errors));
+    QVERIFY2(ok, qPrintable(errors.join('\n') + cupsd.log()));
+    const QList<PrivateCupsd::Job> jobs = cupsd.jobs();
+    QCOMPARE(jobs.size(), 1);
+    const std::optional<PrivateCupsd::Job> done = cupsd.waitForCompletedJob(jobs.first().id);
+    QVERIFY2(done && done->state == IPP_JSTATE_COMPLETED, qPrintable(cupsd.log()));
+
+    const QString output = cupsd.outputPath(queue);
+    const PrintedPaper sheets = readPdfFile(output, true);
+    QCOMPARE(pageMarks(sheets, 2), (QList<int>{1, 2}));
+    const QList<PageBox> boxes = pageBoxesOf(output);
+    QCOMPARE(boxes.size(), 2);
+    for (int i = 0; i < sheets.pageCount; ++i) {
+        // The device gets each sheet upright in its own box, the paper's turn already made:
+        // none left for the printer, which may honour it or not.
+        const QSizeF mm = boxes[i].size / pointsPerMm;
+        const QString box = QStringLiteral("sheet %1: %2 x %3 mm turned %4")
+                                .arg(i + 1)
+                                .arg(mm.width())
+                                .arg(mm.height())
+                                .arg(boxes[i].rotation);
+        QVERIFY2(qAbs(mm.width() - sheetMm.width()) < 1.5 &&
+                     qAbs(mm.height() - sheetMm.height()) < 1.5 && boxes[i].rotation == 0,
+                 qPrintable(box));
+        // The paper on it turned a quarter (landscape) or not at all, whole: its full-width rule
+        // runs along the sheet's length or width, at its full length.
+        const auto [from, to] =
+            turned ? tallestRule(sheets.images[i]) : widestRule(sheets.images[i]);
+        QVERIFY2(qAbs(to - from - ruleMm) < 1.5,
+                 qPrintable(box + QStringLiteral(", rule %1..%2 mm").arg(from).arg(to)));
+        const auto across = turned ? widestRule(sheets.images[i]) : tallestRule(sheets.images[i]);
+        QCOMPARE(across.first, -1.0);
+    }
+}
+
+void TestE2ePrinting::theBackgroundsChoiceStaysWithItsPrint_data() {
+    QTest::addColumn<bool>("pageSetting");
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("page prints them, the user chose not to") << true << false;
+    QTest::newRow("page does not, the user chose to") << false << true;
+}
+
+void TestE2ePrinting::theBackgroundsChoiceStaysWithItsPrint() {
+    QFETCH(bool, pageSetting);
+    QFETCH(bool, chosen);
+    const QString pdf = output.filePath(QStringLiteral("backgrounds.pdf"));
+    QFile::remove(pdf);
+    PrintSettings settings = toPdf(pdf);
+    settings.backgroundGraphics = chosen;
+    Dialog dialog;
+    answerWith(dialog, settings);
+    ShellFixture shell(profile.get(), server);
+    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?pages=1")));
+    WebBrowser* main = shell.mainBrowser();
+    QWebEngineSettings* pageSettings = main->page()->settings();
+    pageSettings->setAttribute(QWebEngineSettings::PrintElementBackgrounds, pageSetting);
+    (void)ShellFixture::runJavaScript(
+        main, QStringLiteral("document.body.insertAdjacentHTML('afterbegin', '<div "
+                             "style=\"height: 30mm; background: #0000ff\"></div>'); 1"));
+    for (int print = 1; print <= 2; ++print) {
+        QSignalSpy printed(main->printer(), &PagePrinter::finished);
+        QVERIFY(main->printer()->print());
+        QVERIFY(!printed.isEmpty() || printed.wait(60000));
+        QCOMPARE(printed.first().first().toBool(), true);
+        // The paper as chosen, each time...
+        const PrintedPaper paper = readPdfFile(pdf, true);
+        QCOMPARE(paper.pageCount, 1);
+        QCOMPARE(bluePixels(paper.images.first()) > 10000, chosen);
+        // ...and the page's own setting as it was.
+        QCOMPARE(pageSettings->testAttribute(QWebEngineSettings::PrintElementBackgrounds),
+                 pageSetting);
+    }
+    QCOMPARE(dialog.asked, 2);
+    QVERIFY(shell.errors.isEmpty());
 }
 
 void TestE2ePrinting::aTabClosedWhileItsDialogIsOpenPrintsNothing() {

@@ -165,10 +165,13 @@ void TestPrintRoute::cupsOptionsSayWhatWasChosen() {
              QByteArray("separate-documents-uncollated-copies"));
     QCOMPARE(value("sides"), QByteArray("two-sided-long-edge"));
     QCOMPARE(value("print-color-mode"), QByteArray("monochrome"));
+    // The sheet as it lies in the printer: portrait A3, whatever the paper's orientation.
     QCOMPARE(value("media"), QByteArray("A3"));
-    QCOMPARE(value("orientation-requested"), QByteArray("4"));
-    // The PDF holds only the pages chosen: CUPS must not select again.
+    // The PDF holds only the pages chosen, already turned: CUPS must neither select nor turn
+    // again.
     QCOMPARE(value("page-ranges"), QByteArray("(none)"));
+    QCOMPARE(value("orientation-requested"), QByteArray("(none)"));
+    QCOMPARE(value("landscape"), QByteArray("(none)"));
 
     PrintSettings plain;
     const QPageLayout eightK(
@@ -181,7 +184,8 @@ void TestPrintRoute::cupsOptionsSayWhatWasChosen() {
     QVERIFY(
         defaults.contains({"multiple-document-handling", "separate-documents-collated-copies"}));
     QVERIFY(defaults.contains({"media", "Custom.270x390mm"}));
-    QVERIFY(defaults.contains({"orientation-requested", "3"}));
+    for (const auto& [option, v] : defaults)
+        QVERIFY2(option != "orientation-requested", v.constData());
 }
 
 void TestPrintRoute::aPdfFileIsWrittenWholeOrNotAtAll() {
