@@ -90,12 +90,15 @@ void TestE2eNavigation::rightPressOverAPageOpensTheShellMenuOnly() {
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));
-    // The page records every press and context-menu request that reaches it.
+    // The page records every press and context-menu request that reaches it. A click stays on
+    // the page, so the record survives wherever the point falls with the system's fonts (on a
+    // link, a click would load another document).
     ShellFixture::runJavaScript(
-        main, QStringLiteral(
-                  "window.seen = [];"
-                  "for (const t of ['mousedown', 'mouseup', 'contextmenu'])"
-                  "  document.addEventListener(t, e => window.seen.push(t + e.button), true);"));
+        main,
+        QStringLiteral("window.seen = [];"
+                       "for (const t of ['mousedown', 'mouseup', 'contextmenu'])"
+                       "  document.addEventListener(t, e => window.seen.push(t + e.button), true);"
+                       "document.addEventListener('click', e => e.preventDefault(), true);"));
     QWidget* surface = main->view()->focusProxy();
     const QPoint at(120, 80);
     // Through the window, as the windowing system delivers a press and its release.
@@ -114,12 +117,6 @@ void TestE2eNavigation::rightPressOverAPageOpensTheShellMenuOnly() {
     menu->hide();
     QCOMPARE(ShellFixture::runJavaScript(main, QStringLiteral("window.seen.join(',')")).toString(),
              QString());
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    // Open fault: on Qt 6.8's engine the page gets no mouse input in this test once the menu
-    // has closed (also with moves, after waiting, or clicked on the view itself), and it is not
-    // yet known whether a person at a real display meets it too.
-    QSKIP("Qt 6.8: the page gets no further clicks after the shell's menu closed here; open");
-#endif
     // A left click still reaches the page.
     QTest::mouseClick(window, Qt::LeftButton, {}, inWindow);
     QTRY_COMPARE(
