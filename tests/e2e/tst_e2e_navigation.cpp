@@ -115,8 +115,9 @@ void TestE2eNavigation::rightPressOverAPageOpensTheShellMenuOnly() {
         if (qobject_cast<QMenu*>(w) && w != menu)
             QVERIFY2(!w->isVisible(), "the engine opened a context menu of its own");
     menu->hide();
-    QCOMPARE(ShellFixture::runJavaScript(main, QStringLiteral("window.seen.join(',')")).toString(),
-             QString());
+    // Compared as a variant, so that a record gone with its document fails too.
+    QCOMPARE(ShellFixture::runJavaScript(main, QStringLiteral("window.seen.join(',')")),
+             QVariant(QString()));
     // A left click still reaches the page.
     QTest::mouseClick(window, Qt::LeftButton, {}, inWindow);
     QTRY_COMPARE(
