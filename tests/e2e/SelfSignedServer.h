@@ -61,6 +61,9 @@ public:
         if (key.isNull())
             return QStringLiteral("cannot read the key ") + keyPath;
         certificate = certificates.first();
+        if (m_kind == Certificate::Expired &&
+            certificate.expiryDate() >= QDateTime::currentDateTimeUtc())
+            return QStringLiteral("openssl made a certificate that has not expired");
 
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setLocalCertificate(certificate);
