@@ -40,7 +40,9 @@ public:
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (!m_window || !m_box)
+        // isNull() reads the guards without casting: the filter also sees the events a box's
+        // children send while the box itself is being destroyed.
+        if (m_window.isNull() || m_box.isNull())
             return false;
         if (receiver == m_window.data() && event->type() == QEvent::Close) {
             m_window->setProperty(kClosedProperty, true);

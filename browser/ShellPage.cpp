@@ -124,7 +124,9 @@ ShellPage::ShellPage(QWebEngineProfile* profile, QObject* parent)
 void ShellPage::readDocumentCharset() {
     runJavaScript(QStringLiteral("document.characterSet"), QWebEngineScript::ApplicationWorld,
                   [self = QPointer<ShellPage>(this)](const QVariant& charset) {
-                      if (self && charset.typeId() == QMetaType::QString)
+                      // A page being destroyed answers with nothing, while its guard still
+                      // holds: the answer is looked at first.
+                      if (charset.typeId() == QMetaType::QString && self)
                           self->m_documentCharset = charset.toString();
                   });
 }

@@ -369,7 +369,9 @@ void WebBrowser::AskToClose(CloseAnswer answer) {
     const int question = ++m_askQuestion;
     const QPointer<WebBrowser> self(this);
     m_page->runJavaScript(QString::fromUtf8(kWouldAskToStay), [self, question](const QVariant& v) {
-        if (self)
+        // A page being destroyed answers with nothing while the browser's guard still holds;
+        // the timer below answers a script that gave nothing.
+        if (v.isValid() && self)
             self->answerAskToClose(question, v.toBool());
     });
     QTimer::singleShot(kAskAnswerMs, this, [this, question] { answerAskToClose(question, false); });

@@ -2,6 +2,14 @@
 # SPDX-License-Identifier: MIT
 # Builds the shell and packs it into a Debian package in build/, then prints the package's path.
 # Install it with: sudo apt install ./build/tiku-shell_<version>_<arch>.deb
+#
+# Lintian must report no error and no warning. The warnings that do not apply are overridden in
+# the package with their reasons: initial-upload-closes-no-bugs (the package does not go to the
+# Debian archive, so no "intent to package" bug is closed; packaging/debian/lintian-overrides)
+# and, from Debian 13 on, appstream-metadata-validation-failed for the id that is not a
+# reverse-DNS name (packaging/debian/lintian-overrides-appstream; Debian 12's lintian has no such
+# tag). Two informational notes stay: hardening-no-bindnow (linked as CMake links, without
+# -z now) and binary-has-unneeded-section .comment (the compiler's version note).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # cpack finds the library dependencies with dpkg-shlibdeps (dpkg-dev), file and readelf

@@ -19,7 +19,9 @@ fi
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 jobs=$(nproc)
 [ "$jobs" -gt 4 ] && jobs=4
-# Tests without the engine: every check, leaks included.
+# Tests without the engine: every check, leaks included, but for the few inside system
+# libraries listed in lsan-suppressions.txt.
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0"
 ASAN_OPTIONS=halt_on_error=1 ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE e2e "$@"
 # Qt WebEngine's Chromium is not built for the sanitizer: it frees some objects through a base
 # of another size and leaves memory to the end of the process on purpose, so those two checks are

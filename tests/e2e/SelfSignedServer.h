@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QAbstractHttpServer>
+#include <QDateTime>
+#include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QProcess>
@@ -32,16 +34,22 @@ public:
         const QString keyPath = m_dir.filePath(QStringLiteral("key.pem"));
         const QString certPath = m_dir.filePath(QStringLiteral("cert.pem"));
         const bool otherHost = m_kind == Certificate::OtherHost;
-        QString failure = run(
-            openssl,
-            {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-             "-days", "1", "-subj", otherHost ? "/CN=other.example" : "/CN=127.0.0.1", "-addext",
-             otherHost ? "subjectAltName=DNS:other.example" : "subjectAltName=IP:127.0.0.1",
-             "-keyout", keyPath, "-out", certPath});
-        // Signed again, to end a day before it starts: expired.
-        if (failure.isEmpty() && m_kind == Certificate::Expired)
-            failure = run(openssl, {"x509", "-in", certPath, "-signkey", keyPath, "-days", "-1",
-                                    "-out", certPath});
+        const QStringList subject = {"-newkey",
+                                     "ec",
+                                     "-pkeyopt",
+                                     "ec_paramgen_curve:prime256v1",
+                                     "-nodes",
+                                     "-subj",
+                                     otherHost ? "/CN=other.example" : "/CN=127.0.0.1",
+                                     "-addext",
+                                     otherHost ? "subjectAltName=DNS:other.example"
+                                               : "subjectAltName=IP:127.0.0.1",
+                                     "-keyout",
+                                     keyPath};
+        const QString failure = m_kind == Certificate::Expired
+                                    ? makeExpired(openssl, subject, certPath)
+                                    : run(openssl, QStringList{"req", "-x509", "-days", "1"} +
+                                                       subject + QStringList{"-out", certPath});
         if (!failure.isEmpty())
             return failure;
 
@@ -53,6 +61,9 @@ public:
         if (key.isNull())
             return QStringLiteral("cannot read the key ") + keyPath;
         certificate = certificates.first();
+        if (m_kind == Certificate::Expired &&
+            certificate.expiryDate() >= QDateTime::currentDateTimeUtc())
+            return QStringLiteral("openssl made a certificate that has not expired");
 
         QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
         tls.setLocalCertificate(certificate);
@@ -79,6 +90,42 @@ public:
     QSslCertificate certificate;
 
 private:
+    // Self-signed by `openssl ca`, the one way both OpenSSL 3.0 and 3.5 take explicit dates
+    // (3.5's x509 refuses the negative -days older releases used for this): valid for a month
+    // that ended yesterday.
+    QString makeExpired(const QString& openssl, const QStringList& subject,
+                        const QString& certPath) {
+        const QString requestPath = m_dir.filePath(QStringLiteral("request.pem"));
+        const QString configPath = m_dir.filePath(QStringLiteral("ca.cnf"));
+        const QString indexPath = m_dir.filePath(QStringLiteral("index.txt"));
+        QFile index(indexPath);
+        QFile config(configPath);
+        if (!index.open(QIODevice::WriteOnly) || !config.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write the signing settings in ") + m_dir.path();
+        config.write(QStringLiteral("[ca]\ndefault_ca = expired\n"
+                                    "[expired]\ndatabase = %1\nnew_certs_dir = %2\n"
+                                    "rand_serial = yes\ndefault_md = sha256\n"
+                                    "copy_extensions = copy\nunique_subject = no\n"
+                                    "policy = any_name\n"
+                                    "[any_name]\ncommonName = supplied\n")
+                         .arg(indexPath, m_dir.path())
+                         .toUtf8());
+        index.close();
+        config.close();
+        if (QString failure = run(openssl, QStringList{"req", "-new"} + subject +
+                                               QStringList{"-out", requestPath});
+            !failure.isEmpty())
+            return failure;
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto stamp = [](const QDateTime& at) {
+            return at.toString(QStringLiteral("yyyyMMddHHmmss'Z'"));
+        };
+        return run(openssl,
+                   {"ca", "-batch", "-notext", "-config", configPath, "-selfsign", "-keyfile",
+                    m_dir.filePath(QStringLiteral("key.pem")), "-in", requestPath, "-startdate",
+                    stamp(now.addDays(-31)), "-enddate", stamp(now.addDays(-1)), "-out", certPath});
+    }
+
     static QString run(const QString& openssl, const QStringList& arguments) {
         QProcess make;
         make.start(openssl, arguments);

@@ -14,13 +14,24 @@
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <cstddef>
+// The sanitizer runtime's count of the bytes its allocator has handed out and not taken back;
+// GCC ships no header for it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
 // Bytes of the heap in use, in all of the process's arenas and its mapped blocks.
 qint64 heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer's allocator stands in for glibc's, whose counts then stay still.
+    return qint64(__sanitizer_get_current_allocated_bytes());
+#else
     const struct mallinfo2 info = mallinfo2();
     return qint64(info.uordblks) + qint64(info.hblkhd);
+#endif
 }
 
 // The share of `image`'s pixels that are `colour`.
