@@ -182,9 +182,18 @@ void TestE2eUnsavedWork::aRefusedCloseUnloadsNoPage() {
     QCOMPARE(leftPages("unload"), QStringList());
     QVERIFY(shell.form->isVisible());
     QCOMPARE(shell.pageNames(), (QStringList{"jasfirst", "jasfirst1", "jasfirst2", "jasfirst3"}));
-    // Closed again with nothing left to lose, every page is unloaded and the window goes.
+    // Saving leaves the editor for the saved draft's page: that unloads the editor, and only it.
+    QVERIFY(ShellFixture::waitIdle(compose));
+    QTRY_COMPARE_WITH_TIMEOUT(leftPages("unload"), QStringList{"/quillnet/compose.html"}, 20000);
+    QCOMPARE(leftPages("pagehide"), QStringList{"/quillnet/compose.html"});
+    server.clearRequests();
+    // Closed again with nothing left to lose, every page the window holds now is unloaded and
+    // the window goes.
+    const QStringList pagesAfterSaving = {"/quillnet/?leave-beacons=1", "/quillnet/compose",
+                                          "/quillnet/popup.html?q=101",
+                                          "/quillnet/popup.html?q=101"};
     QVERIFY(shell.closeWindow());
-    QTRY_COMPARE_WITH_TIMEOUT(leftPages("unload"), allPages, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(leftPages("unload"), pagesAfterSaving, 20000);
     QCOMPARE(dialogs.kinds(), QStringList{"confirm"});
 }
 
