@@ -114,9 +114,17 @@ void TestE2eDownloads::serverNamesAreProposedSafely_data() {
     QTest::newRow("a hidden name") << QByteArray(".bashrc") << QByteArray("UTF-8") << "bashrc";
     QTest::newRow("a shortcut") << QByteArray("考试.lnk") << QByteArray("UTF-8")
                                 << "考试.lnk.download";
+    // Qt 6.4's engine hands the quoted name over with its controls (the tab made a space) for the
+    // shell to replace; 6.8's refuses the whole name and names the download after the address
+    // (".../dl/file"), the raw name being out of the shell's reach.
     QTest::newRow("control characters") << QByteArray("a\x01"
                                                       "b\tc\x7f.doc")
-                                        << QByteArray("UTF-8") << "a_b c_.doc";
+                                        << QByteArray("UTF-8")
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+                                        << "file";
+#else
+                                        << "a_b c_.doc";
+#endif
     QTest::newRow("a direction override hiding .exe")
         << QStringLiteral("试卷\u202Ecod.exe").toUtf8() << QByteArray("UTF-8") << "试卷_cod.exe";
     QTest::newRow("nothing but dots") << QByteArray("..") << QByteArray("UTF-8") << "file";
