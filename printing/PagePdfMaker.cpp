@@ -57,6 +57,14 @@ void PagePdfMaker::startNext() {
     if (!m_page)
         return complete({{}, m_waiting.front().layout, pageGoneMessage()});
     m_backgrounds.emplace(m_page, m_waiting.front().backgrounds);
+    // The engine sends a changed setting to the page on the next turn of the event loop; what
+    // opens the print goes after it, or the renderer may lay the paper out with the old one.
+    QTimer::singleShot(0, this, Application::guarded([this] { openPrint(); }));
+}
+
+void PagePdfMaker::openPrint() {
+    if (!m_page)
+        return complete({{}, m_waiting.front().layout, pageGoneMessage()});
     // The page's beforeprint runs, and its @page rule is read, before the engine lays it out;
     // the callback comes only once both are done.
     const QPointer<PagePdfMaker> self(this);

@@ -47,6 +47,7 @@ private:
         Done done;
     };
     void startNext();
+    void openPrint();
     void printOn(const QPageLayout& layout);
     void complete(const Result& result);
 

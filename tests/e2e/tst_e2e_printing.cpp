@@ -595,13 +595,6 @@ void TestE2ePrinting::theBackgroundsChoiceStaysWithItsPrint() {
         // The paper as chosen, each time...
         const PrintedPaper paper = readPdfFile(pdf, true);
         QCOMPARE(paper.pageCount, 1);
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        if (chosen != pageSetting)
-            QEXPECT_FAIL("",
-                         "Qt WebEngine 6.8 prints backgrounds as the page's setting was before "
-                         "the print, not as chosen for it",
-                         Continue);
-#endif
         QCOMPARE(bluePixels(paper.images.first()) > 10000, chosen);
         // ...and the page's own setting as it was.
         QCOMPARE(pageSettings->testAttribute(QWebEngineSettings::PrintElementBackgrounds),
