@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ShellSite.h"
 #include "app/Application.h"
 #include "app/ShellError.h"
 #include "browser/DownloadsClosing.h"
@@ -41,6 +42,7 @@ public:
         form->resize(1024, 700);
         form->show();
     }
+    explicit ShellFixture(ShellSite& site) : ShellFixture(site.profile(), site.server) {}
     ~ShellFixture() {
         form.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -58,6 +60,12 @@ public:
         for (int i = 0; i < pages()->PageCount(); ++i)
             names << pages()->Pages(i)->Name();
         return names;
+    }
+
+    // Brings the window to the front; true once it is the active window.
+    bool activateWindow() {
+        form->activateWindow();
+        return QTest::qWaitForWindowActive(form.get());
     }
 
     // Closes the window as the window manager does; its pages are asked first, so the window
