@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -101,6 +102,16 @@ public:
     std::optional<RecordedRequest> waitForGet(const QString& path) {
         return waitForRequest(
             [&](const RecordedRequest& r) { return r.method == "GET" && r.path == path; });
+    }
+    // Waits until a page of the demo site has sent its beacon with a query starting with
+    // `queryStart`; returns that query.
+    std::optional<QUrlQuery> waitForBeacon(const QString& queryStart) {
+        const auto beacon = waitForRequest([&](const RecordedRequest& r) {
+            return r.path == QLatin1String("/quillnet/beacon") && r.query.startsWith(queryStart);
+        });
+        if (!beacon)
+            return std::nullopt;
+        return QUrlQuery(beacon->query);
     }
 
     // Waits until the browser has a document loaded and is not busy.

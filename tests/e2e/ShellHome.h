@@ -12,15 +12,16 @@
 #include <memory>
 
 // The shell program's own settings, data, cache and runtime folder, headless, its start page on
-// the demo server; every start made from it is of the same user and profile. TIKU_SHELL_PROGRAM
-// names the program.
+// `host` ("127.0.0.1:PORT"), by default the demo server; every start made from it is of the same
+// user and profile. TIKU_SHELL_PROGRAM names the program.
 class ShellHome {
 public:
-    explicit ShellHome(const DemoServer& server) {
+    explicit ShellHome(const DemoServer& server) : ShellHome(server.hostAndPort()) {}
+    explicit ShellHome(const QString& host) {
         QSettings settings(m_home.filePath(QStringLiteral("config/tiku-shell/tiku-shell.conf")),
                            QSettings::IniFormat);
-        settings.setValue(QStringLiteral("server/start_host"), server.hostAndPort());
-        settings.setValue(QStringLiteral("server/scan_host"), server.hostAndPort());
+        settings.setValue(QStringLiteral("server/start_host"), host);
+        settings.setValue(QStringLiteral("server/scan_host"), host);
         QDir().mkpath(runtimeFolder());
         QFile::setPermissions(runtimeFolder(),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -37,13 +37,10 @@ private slots:
 private:
     // The answers the runaway page reported once it had raised all its dialogs.
     std::optional<QString> reportedAnswers(ShellFixture& shell, const QString& kind) {
-        const auto done = shell.waitForRequest([&](const RecordedRequest& r) {
-            return r.path == QLatin1String("/quillnet/beacon") &&
-                   r.query.startsWith(QStringLiteral("runaway=%1&done=").arg(kind));
-        });
+        const auto done = shell.waitForBeacon(QStringLiteral("runaway=%1&done=").arg(kind));
         if (!done)
             return std::nullopt;
-        return QUrlQuery(done->query).queryItemValue(QStringLiteral("answers"), QUrl::FullyDecoded);
+        return done->queryItemValue(QStringLiteral("answers"), QUrl::FullyDecoded);
     }
 
     ShellSite site;

@@ -24,13 +24,7 @@ private slots:
 private:
     // What the opener reported reading back through its handle on the print window.
     std::optional<QUrlQuery> openersReport(ShellFixture& shell, const QString& kind) {
-        const auto report = shell.waitForRequest([&](const RecordedRequest& r) {
-            return r.path == QLatin1String("/quillnet/beacon") &&
-                   r.query.startsWith(QStringLiteral("print-window=%1&").arg(kind));
-        });
-        if (!report)
-            return std::nullopt;
-        return QUrlQuery(report->query);
+        return shell.waitForBeacon(QStringLiteral("print-window=%1&").arg(kind));
     }
 
     ShellSite site;
