@@ -44,6 +44,7 @@ void Browser::clearHandlers() {
     OnDownloadComplete = nullptr;
     OnTitleChange = nullptr;
     OnDownloadOnly = nullptr;
+    OnWindowClosing = nullptr;
 }
 
 void Browser::raiseTitleChange() {
@@ -53,5 +54,10 @@ void Browser::raiseTitleChange() {
 
 void Browser::raiseDownloadOnly() {
     if (auto handler = OnDownloadOnly)
+        Application::guard([&] { handler(this); });
+}
+
+void Browser::raiseWindowClosing() {
+    if (auto handler = OnWindowClosing)
         Application::guard([&] { handler(this); });
 }

@@ -92,6 +92,9 @@ public:
     // The browser's first navigation turned out to be a download, now started: it has no page
     // to show. Raised from the event loop.
     NotifyHandler OnDownloadOnly;
+    // The page asked to close its window (its own window.close(), or its opener's) while no
+    // close was requested. Raised from the event loop; the window is still there.
+    NotifyHandler OnWindowClosing;
 
     // Drops every handler above, for a form that goes before its browsers.
     void clearHandlers();
@@ -107,4 +110,5 @@ protected:
     static void deliverCloseAnswer(const CloseAnswer& answer, bool mayClose);
     void raiseTitleChange();
     void raiseDownloadOnly();
+    void raiseWindowClosing();
 };

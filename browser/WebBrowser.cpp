@@ -393,11 +393,15 @@ void WebBrowser::CloseAsAgreed(CloseAnswer answer) {
 }
 
 // Answered from the event loop: the answer may delete this browser, which must not happen while
-// its page is still inside a signal or a dialog. A page's own window.close() finds no request.
+// its page is still inside a signal or a dialog. A page's own window.close() finds no request:
+// it is told to the form, which closes the tab as the user would.
 void WebBrowser::answerCloseRequest(bool mayClose) {
     CloseAnswer answer = std::exchange(m_closeAnswer, nullptr);
-    if (!answer)
+    if (!answer) {
+        if (mayClose)
+            QMetaObject::invokeMethod(this, &WebBrowser::raiseWindowClosing, Qt::QueuedConnection);
         return;
+    }
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [self = QPointer<WebBrowser>(this), answer = std::move(answer), mayClose] {

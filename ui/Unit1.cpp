@@ -171,6 +171,7 @@ void TForm1::wireBrowserEvents(Browser* browser) {
     browser->OnDownloadComplete = [this](Browser* sender) { WebBrowser1DownloadComplete(sender); };
     browser->OnTitleChange = [this](Browser* sender) { WebBrowser1TitleChange(sender); };
     browser->OnDownloadOnly = [this](Browser* sender) { WebBrowser1DownloadOnly(sender); };
+    browser->OnWindowClosing = [this](Browser* sender) { WebBrowser1WindowClosing(sender); };
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {

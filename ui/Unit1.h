@@ -73,6 +73,7 @@ private:
     void WebBrowser1DownloadComplete(Browser* Sender);
     void WebBrowser1TitleChange(Browser* Sender);
     void WebBrowser1DownloadOnly(Browser* Sender);
+    void WebBrowser1WindowClosing(Browser* Sender);
 
     void ApplicationEvents1Message(QObject* receiver, QEvent* Msg, bool& Handled);
 

@@ -3,7 +3,7 @@
 #include "BareXServer.h"
 #include "app/EngineEnvironment.h"
 #include "browser/SceneRenderer.h"
-#include "printing/PrintPreviewDialog.h"
+#include "printing/dialog/PrintPreviewDialog.h"
 
 #include <QApplication>
 #include <QLabel>

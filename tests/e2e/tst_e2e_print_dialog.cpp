@@ -5,9 +5,9 @@
 #include "ShellFixture.h"
 #include "ShellSite.h"
 #include "browser/PagePrinter.h"
-#include "printing/PdfFileName.h"
-#include "printing/PdfPagesView.h"
-#include "printing/PrintPreviewDialog.h"
+#include "printing/dialog/PdfFileName.h"
+#include "printing/dialog/PdfPagesView.h"
+#include "printing/dialog/PrintPreviewDialog.h"
 #include "tests/common/ModalAnswers.h"
 
 #include <QComboBox>

@@ -18,6 +18,8 @@ private slots:
     void tabsTellTheirPagesTitleAndAddress();
     void keysSwitchTabsFromInsideAPage();
     void ctrlWClosesPopupsAndNeverTheMainTab();
+    void pagesCloseTheirPopupsButNeverTheMainTab_data();
+    void pagesCloseTheirPopupsButNeverTheMainTab();
     void theKeysWorkWhileTypingInAField();
     void menuKeysOpenTheShellsMenuNotThePages_data();
     void menuKeysOpenTheShellsMenuNotThePages();
@@ -130,6 +132,43 @@ void TestE2eTabHabits::ctrlWClosesPopupsAndNeverTheMainTab() {
     // The main tab's page was left alone: not reloaded, nothing asked of the site.server.
     QTest::qWait(300);
     QVERIFY(site.server.requests().isEmpty());
+    QCOMPARE(shell->mainBrowser()->page()->url(),
+             QUrl(shell->siteUrl(QStringLiteral("/quillnet/batch.html?n=2&auto=1"))));
+    QVERIFY(shell->errors.isEmpty());
+}
+
+void TestE2eTabHabits::pagesCloseTheirPopupsButNeverTheMainTab_data() {
+    QTest::addColumn<int>("tab");         // where the scripts run
+    QTest::addColumn<QString>("opening"); // a pop-up it opens first, keeping its handle
+    QTest::addColumn<QString>("closing");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("the pop-up's own close button")
+        << 2 << QString() << QStringLiteral("document.getElementById('close-popup').click(); 1")
+        << QStringList{"jasfirst", "jasfirst1"};
+    QTest::newRow("its opener, through its handle")
+        << 0 << QStringLiteral("window.kept = window.open('/quillnet/popup.html?q=101'); 1")
+        << QStringLiteral("window.kept.close(); 1")
+        << QStringList{"jasfirst", "jasfirst1", "jasfirst2"};
+    QTest::newRow("the main tab's own window.close()")
+        << 0 << QString() << QStringLiteral("window.close(); 1")
+        << QStringList{"jasfirst", "jasfirst1", "jasfirst2"};
+}
+
+void TestE2eTabHabits::pagesCloseTheirPopupsButNeverTheMainTab() {
+    QFETCH(int, tab);
+    QFETCH(QString, opening);
+    QFETCH(QString, closing);
+    QFETCH(QStringList, left);
+    if (!opening.isEmpty()) {
+        QCOMPARE(ShellFixture::runJavaScript(shell->browserOf(tab), opening).toInt(), 1);
+        QTRY_COMPARE(shell->pageNames().size(), 4);
+        QVERIFY(ShellFixture::waitIdle(shell->browserOf(3)));
+    }
+    QCOMPARE(ShellFixture::runJavaScript(shell->browserOf(tab), closing).toInt(), 1);
+    QTRY_COMPARE(shell->pageNames(), left);
+    // What stays is left alone: the main tab neither closed nor reloaded.
+    QTest::qWait(500);
+    QCOMPARE(shell->pageNames(), left);
     QCOMPARE(shell->mainBrowser()->page()->url(),
              QUrl(shell->siteUrl(QStringLiteral("/quillnet/batch.html?n=2&auto=1"))));
     QVERIFY(shell->errors.isEmpty());

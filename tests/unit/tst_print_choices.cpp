@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "printing/PageRangeText.h"
-#include "printing/PaperSizes.h"
-#include "printing/PdfFileName.h"
-#include "printing/PdfSavePath.h"
 #include "printing/PrintMargins.h"
-#include "printing/RememberedPrintChoices.h"
+#include "printing/dialog/PageRangeText.h"
+#include "printing/dialog/PaperSizes.h"
+#include "printing/dialog/PdfFileName.h"
+#include "printing/dialog/PdfSavePath.h"
+#include "printing/dialog/RememberedPrintChoices.h"
 #include "tests/common/ModalAnswers.h"
 
 #include <QAbstractButton>

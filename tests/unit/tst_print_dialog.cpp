@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "PdfMakerFixture.h"
-#include "printing/PaperSizes.h"
-#include "printing/PdfPagesView.h"
-#include "printing/PrintPreviewDialog.h"
+#include "printing/dialog/PaperSizes.h"
+#include "printing/dialog/PdfPagesView.h"
+#include "printing/dialog/PrintPreviewDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "PdfMakerFixture.h"
 #include "printing/PrintDialog.h"
-#include "printing/PrintPreviewDialog.h"
-#include "printing/PrinterList.h"
+#include "printing/dialog/PrintPreviewDialog.h"
+#include "printing/dialog/PrinterList.h"
 #include "tests/common/ModalAnswers.h"
 #include "tests/common/PrivateCupsd.h"
 

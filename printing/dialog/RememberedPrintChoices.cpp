@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "printing/RememberedPrintChoices.h"
+#include "printing/dialog/RememberedPrintChoices.h"
 
 #include <QDir>
 #include <QFileInfo>

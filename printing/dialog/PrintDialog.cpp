@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "printing/PrintDialog.h"
 
-#include "printing/PrintPreviewDialog.h"
+#include "printing/dialog/PrintPreviewDialog.h"
 
 std::optional<PrintSettings> askPrintSettings(const PdfMaker& makePdf, const QString& documentTitle,
                                               QWidget* parent) {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "printing/PrinterList.h"
+#include "printing/dialog/PrinterList.h"
 
 #include <QPageLayout>
 #include <QPrinter>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "printing/PrintPreviewDialog.h"
+#include "printing/dialog/PrintPreviewDialog.h"
 
 #include "app/Application.h"
-#include "printing/PageRangeText.h"
-#include "printing/PaperSizes.h"
-#include "printing/PdfFileName.h"
-#include "printing/PdfPagesView.h"
 #include "printing/PrintMargins.h"
+#include "printing/dialog/PageRangeText.h"
+#include "printing/dialog/PaperSizes.h"
+#include "printing/dialog/PdfFileName.h"
+#include "printing/dialog/PdfPagesView.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "printing/PdfPageSheet.h"
+#include "printing/dialog/PdfPageSheet.h"
 
 #include <QPainter>
 #include <QPdfDocument>

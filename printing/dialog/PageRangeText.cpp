@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "printing/PageRangeText.h"
+#include "printing/dialog/PageRangeText.h"
 
 #include <QStringList>
 #include <optional>

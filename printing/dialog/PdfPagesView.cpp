@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-#include "printing/PdfPagesView.h"
+#include "printing/dialog/PdfPagesView.h"
 
 #include "app/Application.h"
-#include "printing/PdfPageSheet.h"
+#include "printing/dialog/PdfPageSheet.h"
 
 #include <QLabel>
 #include <QPdfDocument>

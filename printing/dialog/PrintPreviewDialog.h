@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "printing/PdfSavePath.h"
 #include "printing/PrintDialog.h"
-#include "printing/PrinterList.h"
-#include "printing/RememberedPrintChoices.h"
+#include "printing/dialog/PdfSavePath.h"
+#include "printing/dialog/PrinterList.h"
+#include "printing/dialog/RememberedPrintChoices.h"
 
 #include <QBuffer>
 #include <QDialog>

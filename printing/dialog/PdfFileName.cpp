@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "printing/PdfFileName.h"
+#include "printing/dialog/PdfFileName.h"
 
 namespace {
 

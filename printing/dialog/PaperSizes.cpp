@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "printing/PaperSizes.h"
+#include "printing/dialog/PaperSizes.h"
 
 #include <QSizeF>
 #include <cmath>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "printing/PdfSavePath.h"
+#include "printing/dialog/PdfSavePath.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
