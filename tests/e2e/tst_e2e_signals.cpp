@@ -77,6 +77,7 @@ private slots:
 private:
     // Sends `signal` and waits for the shell to end; true when it exited normally, with 0.
     static bool endsWith(QProcess& shell, int signal);
+    // The shell's store of the print header and footer, in `home`.
     static QString hivePath(const ShellHome& home) {
         return home.filePath(QStringLiteral("config/tiku-shell/HKEY_CURRENT_USER.ini"));
     }
