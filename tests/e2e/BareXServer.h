@@ -5,14 +5,18 @@
 #include <QRect>
 #include <QStandardPaths>
 #include <QString>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/prctl.h>
 #include <xcb/xcb.h>
 
 // An X server of the test's own (Xvfb) on a display it picks itself, with no window manager, and
 // a client connection to it for looking at windows and playing a window manager's part. Gone
-// with the object. error() says why it could not be had.
+// with the object, and with the test's process however that ends (QTest leaves by exit() after
+// -functions; a test killed on its timeout runs no destructor). error() says why it could not be
+// had.
 class BareXServer {
 public:
     explicit BareXServer(QSize screen) {
@@ -21,6 +25,7 @@ public:
             m_error = QStringLiteral("Xvfb is not installed (Debian package xvfb)");
             return;
         }
+        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         // -displayfd: Xvfb takes the first free display and writes its number once it accepts
         // clients.
         m_process.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"),

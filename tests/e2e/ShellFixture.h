@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ShellSite.h"
 #include "app/Application.h"
 #include "app/ShellError.h"
 #include "browser/DownloadsClosing.h"
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
@@ -41,6 +43,7 @@ public:
         form->resize(1024, 700);
         form->show();
     }
+    explicit ShellFixture(ShellSite& site) : ShellFixture(site.profile(), site.server) {}
     ~ShellFixture() {
         form.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -58,6 +61,12 @@ public:
         for (int i = 0; i < pages()->PageCount(); ++i)
             names << pages()->Pages(i)->Name();
         return names;
+    }
+
+    // Brings the window to the front; true once it is the active window.
+    bool activateWindow() {
+        form->activateWindow();
+        return QTest::qWaitForWindowActive(form.get());
     }
 
     // Closes the window as the window manager does; its pages are asked first, so the window
@@ -93,6 +102,16 @@ public:
     std::optional<RecordedRequest> waitForGet(const QString& path) {
         return waitForRequest(
             [&](const RecordedRequest& r) { return r.method == "GET" && r.path == path; });
+    }
+    // Waits until a page of the demo site has sent its beacon with a query starting with
+    // `queryStart`; returns that query.
+    std::optional<QUrlQuery> waitForBeacon(const QString& queryStart) {
+        const auto beacon = waitForRequest([&](const RecordedRequest& r) {
+            return r.path == QLatin1String("/quillnet/beacon") && r.query.startsWith(queryStart);
+        });
+        if (!beacon)
+            return std::nullopt;
+        return QUrlQuery(beacon->query);
     }
 
     // Waits until the browser has a document loaded and is not busy.

@@ -5,7 +5,7 @@
 #include "AtspiReader.h"
 #include "E2eMain.h"
 #include "ShellFixture.h"
-#include "browser/BrowserProfile.h"
+#include "ShellSite.h"
 #include "ui/controls/StatusBar.h"
 
 namespace {
@@ -28,7 +28,6 @@ class TestE2eAccessibility : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -79,8 +78,7 @@ private:
             timeoutMs);
     }
 
-    DemoServer server;
-    std::unique_ptr<QWebEngineProfile> profile;
+    ShellSite site;
     std::unique_ptr<ShellFixture> shell;
     std::unique_ptr<AtspiReader> reader;
     std::optional<AtspiReader::Node> app;
@@ -95,19 +93,13 @@ void TestE2eAccessibility::initTestCase() {
     if (!reader->open(&why))
         QSKIP(qPrintable(why));
     QVERIFY(reader->listen(QStringLiteral("object:")));
-    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
-    profile.reset(createShellProfile());
-}
-
-void TestE2eAccessibility::cleanupTestCase() {
-    profile.reset();
+    QVERIFY2(site.open(), qPrintable(site.errorString()));
 }
 
 // The shell on the batch page, which has opened two pop-ups; the last one is in view.
 void TestE2eAccessibility::init() {
-    shell = std::make_unique<ShellFixture>(profile.get(), server);
-    shell->form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(shell->form.get()));
+    shell = std::make_unique<ShellFixture>(site);
+    QVERIFY(shell->activateWindow());
     QVERIFY(shell->openBatchOfPopups(2));
     for (int i = 1; i <= 2; ++i)
         QTRY_VERIFY(shell->pages()->Pages(i)->Hint().contains(QLatin1String("popup.html")));

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "BareXServer.h"
+#include "ShellHome.h"
 #include "demo/DemoServer.h"
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -45,31 +44,19 @@ TestBareX::Run TestBareX::runShell(BareXServer& x, const QProcessEnvironment& en
         run.failure = server.errorString();
         return run;
     }
-    QTemporaryDir home;
-    {
-        QSettings settings(home.filePath(QStringLiteral("config/tiku-shell/tiku-shell.conf")),
-                           QSettings::IniFormat);
-        settings.setValue(QStringLiteral("server/start_host"), server.hostAndPort());
-        settings.setValue(QStringLiteral("server/scan_host"), server.hostAndPort());
-    }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    ShellHome home(server);
+    QProcessEnvironment& env = home.environment();
     for (const char* name : {"XDG_RUNTIME_DIR", "QT_LOGGING_RULES", "QT_MESSAGE_PATTERN",
                              "QTWEBENGINE_CHROMIUM_FLAGS", "WAYLAND_DISPLAY"})
         env.remove(QLatin1String(name));
     env.insert(QStringLiteral("DISPLAY"), x.display());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    for (const char* folder : {"CONFIG", "DATA", "CACHE"})
-        env.insert(QStringLiteral("XDG_%1_HOME").arg(QLatin1String(folder)),
-                   home.filePath(QString::fromLatin1(folder).toLower()));
     // No keyring: the shell says so in a line of its own.
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                QStringLiteral("unix:path=") + home.filePath(QStringLiteral("no-bus")));
     env.insert(environment);
 
-    QProcess shell;
-    shell.setProcessEnvironment(env);
-    shell.setProcessChannelMode(QProcess::MergedChannels);
-    shell.start(QStringLiteral(TIKU_SHELL_PROGRAM), {});
+    const auto shell = home.start({}, QProcess::MergedChannels);
     const bool loaded = QTest::qWaitFor(
         [&] {
             for (const RecordedRequest& request : server.requests())
@@ -78,23 +65,23 @@ TestBareX::Run TestBareX::runShell(BareXServer& x, const QProcessEnvironment& en
                             .queryItemValue(QStringLiteral("page"), QUrl::FullyDecoded) ==
                         QLatin1String("/quillnet/"))
                     return true;
-            return shell.state() == QProcess::NotRunning;
+            return shell->state() == QProcess::NotRunning;
         },
         60000);
     const xcb_window_t window = x.findWindow("tiku-shell");
     run.window = window ? x.geometry(window) : QRect();
-    if (!loaded || shell.state() == QProcess::NotRunning)
+    if (!loaded || shell->state() == QProcess::NotRunning)
         run.failure = QStringLiteral("the start page did not load");
     else if (!window)
         run.failure = QStringLiteral("no window of class tiku-shell is shown");
     else
         x.closeWindow(window);
-    if (!shell.waitForFinished(30000)) {
+    if (!shell->waitForFinished(30000)) {
         run.failure = QStringLiteral("the shell did not end when its window was closed");
-        shell.kill();
-        shell.waitForFinished();
+        shell->kill();
+        shell->waitForFinished();
     }
-    for (const QString& line : QString::fromLocal8Bit(shell.readAll()).split(QLatin1Char('\n')))
+    for (const QString& line : QString::fromLocal8Bit(shell->readAll()).split(QLatin1Char('\n')))
         if (!line.trimmed().isEmpty())
             run.lines << line;
     return run;

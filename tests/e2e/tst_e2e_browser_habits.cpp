@@ -2,8 +2,9 @@
 // What a desktop browser window does beyond the question bank's own needs: printing, a stopped
 // renderer, keyboard habits, and a burst of pop-ups.
 #include "E2eMain.h"
+#include "ScriptedPrintDialog.h"
 #include "ShellFixture.h"
-#include "browser/BrowserProfile.h"
+#include "ShellSite.h"
 #include "browser/FindBar.h"
 #include "browser/PagePrinter.h"
 #include "ui/controls/StatusBar.h"
@@ -19,9 +20,7 @@ class TestE2eBrowserHabits : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
-    void init() { server.clearRequests(); }
-    void cleanup() { PagePrinter::setSettingsDialog(nullptr); }
+    void init() { site.server.clearRequests(); }
 
     void printingAPageAsksThenPrints_data();
     void printingAPageAsksThenPrints();
@@ -39,18 +38,12 @@ private slots:
 private:
     QWidget* pageSurface(ShellFixture& shell) { return shell.mainBrowser()->view()->focusProxy(); }
 
-    DemoServer server;
-    std::unique_ptr<QWebEngineProfile> profile;
+    ShellSite site;
     QTemporaryDir output;
 };
 
 void TestE2eBrowserHabits::initTestCase() {
-    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
-    profile.reset(createShellProfile());
-}
-
-void TestE2eBrowserHabits::cleanupTestCase() {
-    profile.reset();
+    QVERIFY2(site.open(), qPrintable(site.errorString()));
 }
 
 void TestE2eBrowserHabits::printingAPageAsksThenPrints_data() {
@@ -62,19 +55,14 @@ void TestE2eBrowserHabits::printingAPageAsksThenPrints_data() {
 void TestE2eBrowserHabits::printingAPageAsksThenPrints() {
     QFETCH(bool, byKeyboard);
     const QString pdf = output.filePath(byKeyboard ? "keys.pdf" : "page.pdf");
-    int asked = 0;
-    PagePrinter::setSettingsDialog([&](const PdfMaker&, const QString&, QWidget*) {
-        ++asked;
-        PrintSettings settings;
-        settings.pdfPath = pdf;
-        return std::optional<PrintSettings>(settings);
-    });
-    ShellFixture shell(profile.get(), server);
+    ScriptedPrintDialog dialog(pdf);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));
     QVERIFY(ShellFixture::loadAndWait(main, [&] {
-        main->Navigate(QStringLiteral("http://%1/quillnet/print.html").arg(server.hostAndPort()));
+        main->Navigate(
+            QStringLiteral("http://%1/quillnet/print.html").arg(site.server.hostAndPort()));
     }));
     QSignalSpy printed(main->printer(), &PagePrinter::finished);
     if (byKeyboard) {
@@ -84,7 +72,7 @@ void TestE2eBrowserHabits::printingAPageAsksThenPrints() {
         ShellFixture::clickElement(main, QStringLiteral("print-button"));
     }
     QVERIFY(printed.wait(30000));
-    QCOMPARE(asked, 1);
+    QCOMPARE(dialog.asked, 1);
     QCOMPARE(printed.first().first().toBool(), true);
     QFile file(pdf);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -95,56 +83,51 @@ void TestE2eBrowserHabits::printingAPageAsksThenPrints() {
 }
 
 void TestE2eBrowserHabits::cancellingThePrintDialogPrintsNothing() {
-    int asked = 0;
-    PagePrinter::setSettingsDialog([&](const PdfMaker&, const QString&, QWidget*) {
-        ++asked;
-        return std::optional<PrintSettings>();
-    });
-    ShellFixture shell(profile.get(), server);
+    ScriptedPrintDialog dialog; // the user cancels
+    ShellFixture shell(site);
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));
     QVERIFY(!main->printer()->print());
-    QCOMPARE(asked, 1);
+    QCOMPARE(dialog.asked, 1);
     QVERIFY(!main->printer()->isPrinting());
 }
 
 void TestE2eBrowserHabits::aPrintLoopGetsOneDialogAndTheWindowStillCloses() {
-    ShellFixture shell(profile.get(), server);
-    int asked = 0;
+    ShellFixture shell(site);
+    ScriptedPrintDialog dialog;
     bool loopEnded = false;
     // The dialog stays open, running its own loop as a real one does, until the page has made all
     // its calls; a person would then cancel it.
-    PagePrinter::setSettingsDialog(
-        [&](const PdfMaker&, const QString&, QWidget*) -> std::optional<PrintSettings> {
-            if (++asked > 1)
-                return std::nullopt; // a second dialog: already wrong, and not left open
-            QEventLoop dialogLoop;
-            const auto connection = connect(
-                &server, &DemoServer::requestReceived, &dialogLoop, [&](const RecordedRequest& r) {
-                    if (r.path == QLatin1String("/quillnet/beacon") &&
-                        r.query.startsWith(QLatin1String("runaway=print&done=300"))) {
-                        loopEnded = true;
-                        dialogLoop.quit();
-                    }
-                });
-            QTimer::singleShot(60000, &dialogLoop, &QEventLoop::quit);
-            if (!loopEnded)
-                dialogLoop.exec();
-            disconnect(connection);
-            return std::nullopt;
-        });
+    dialog.answer = [&](const PdfMaker&, const QString&, QWidget*) -> std::optional<PrintSettings> {
+        if (dialog.asked > 1)
+            return std::nullopt; // a second dialog: already wrong, and not left open
+        QEventLoop dialogLoop;
+        const auto connection = connect(
+            &site.server, &DemoServer::requestReceived, &dialogLoop, [&](const RecordedRequest& r) {
+                if (r.path == QLatin1String("/quillnet/beacon") &&
+                    r.query.startsWith(QLatin1String("runaway=print&done=300"))) {
+                    loopEnded = true;
+                    dialogLoop.quit();
+                }
+            });
+        QTimer::singleShot(60000, &dialogLoop, &QEventLoop::quit);
+        if (!loopEnded)
+            dialogLoop.exec();
+        disconnect(connection);
+        return std::nullopt;
+    };
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/runaway.html?kind=print&n=300")));
     ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("start-runaway"));
     QTRY_VERIFY_WITH_TIMEOUT(loopEnded, 70000);
     // What the page asked for while the dialog was open was dropped, not kept for later.
     (void)ShellFixture::runJavaScript(shell.mainBrowser(), QStringLiteral("1"));
-    QCOMPARE(asked, 1);
+    QCOMPARE(dialog.asked, 1);
     QVERIFY(shell.closeWindow());
     QVERIFY(shell.errors.isEmpty());
 }
 
 void TestE2eBrowserHabits::aStoppedRendererSaysSoAndReloadsOnF5() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));
@@ -160,7 +143,7 @@ void TestE2eBrowserHabits::aStoppedRendererSaysSoAndReloadsOnF5() {
     QCOMPARE(shell.form->controls().StatusBar1->panelText(0), QStringLiteral("  完毕"));
     QVERIFY(shell.errors.isEmpty());
 
-    server.clearRequests();
+    site.server.clearRequests();
     main->view()->setFocus();
     QVERIFY(
         ShellFixture::loadAndWait(main, [&] { QTest::keyClick(shell.form.get(), Qt::Key_F5); }));
@@ -179,11 +162,11 @@ void TestE2eBrowserHabits::reloadKeys_data() {
 void TestE2eBrowserHabits::reloadKeys() {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));
-    server.clearRequests();
+    site.server.clearRequests();
     main->view()->setFocus();
     QVERIFY(ShellFixture::loadAndWait(main, [&] {
         QTest::keyClick(pageSurface(shell), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -192,7 +175,7 @@ void TestE2eBrowserHabits::reloadKeys() {
 }
 
 void TestE2eBrowserHabits::backAndForwardKeysFollowTheToolbar() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));
@@ -202,7 +185,8 @@ void TestE2eBrowserHabits::backAndForwardKeysFollowTheToolbar() {
     QTest::qWait(200);
     QVERIFY(shell.errors.isEmpty());
     QVERIFY(ShellFixture::loadAndWait(main, [&] {
-        main->Navigate(QStringLiteral("http://%1/quillnet/papers.html").arg(server.hostAndPort()));
+        main->Navigate(
+            QStringLiteral("http://%1/quillnet/papers.html").arg(site.server.hostAndPort()));
     }));
     QTRY_VERIFY(shell.form->controls().btn_back->isEnabled());
     QVERIFY(ShellFixture::loadAndWait(
@@ -217,7 +201,7 @@ void TestE2eBrowserHabits::backAndForwardKeysFollowTheToolbar() {
 // The main tab, out of view, gains a page to go back to; the pop-up in view has none, so the key
 // does nothing there, as its disabled button would.
 void TestE2eBrowserHabits::backKeyFollowsTheTabInView() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));
@@ -240,7 +224,7 @@ void TestE2eBrowserHabits::backKeyFollowsTheTabInView() {
 }
 
 void TestE2eBrowserHabits::findBarFindsAndEscapeClosesIt() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));
@@ -256,7 +240,7 @@ void TestE2eBrowserHabits::findBarFindsAndEscapeClosesIt() {
 }
 
 void TestE2eBrowserHabits::zoomKeys() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));
@@ -282,12 +266,12 @@ void TestE2eBrowserHabits::zoomKeys() {
 
 void TestE2eBrowserHabits::aBurstOfPopupsGetsATabEachAndClosingFreesThem() {
     constexpr int burst = 100;
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));
     main->Navigate(QStringLiteral("http://%1/quillnet/batch.html?n=%2&auto=1")
-                       .arg(server.hostAndPort())
+                       .arg(site.server.hostAndPort())
                        .arg(burst));
     QTRY_COMPARE_WITH_TIMEOUT(shell.pages()->PageCount(), burst + 1, 120000);
     QCOMPARE(shell.pages()->ActivePage()->Name(), QStringLiteral("jasfirst%1").arg(burst));
@@ -297,11 +281,11 @@ void TestE2eBrowserHabits::aBurstOfPopupsGetsATabEachAndClosingFreesThem() {
         popups << shell.browserOf(i);
         pages << shell.browserOf(i)->page();
     }
-    // Every pop-up's page really came from the server.
+    // Every pop-up's page really came from the site.server.
     QTRY_VERIFY_WITH_TIMEOUT(
         [&] {
             int served = 0;
-            for (const RecordedRequest& r : server.requests())
+            for (const RecordedRequest& r : site.server.requests())
                 served += r.path == QLatin1String("/quillnet/popup.html");
             return served >= burst;
         }(),

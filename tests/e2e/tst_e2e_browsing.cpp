@@ -3,7 +3,7 @@
 // a POST through Navigate2, one profile shared by every tab, and formulas laid out.
 #include "E2eMain.h"
 #include "ShellFixture.h"
-#include "browser/BrowserProfile.h"
+#include "ShellSite.h"
 
 #include <QPointer>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
@@ -12,8 +12,7 @@ class TestE2eBrowsing : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
-    void init() { server.clearRequests(); }
+    void init() { site.server.clearRequests(); }
 
     void startPageOpensInTheMainTab();
     void newWindowsBecomePopupTabs_data();
@@ -26,28 +25,22 @@ private slots:
     void mathMlFractionIsLaidOut();
 
 private:
-    DemoServer server;
-    std::unique_ptr<QWebEngineProfile> profile;
+    ShellSite site;
 };
 
 void TestE2eBrowsing::initTestCase() {
-    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
-    profile.reset(createShellProfile());
-}
-
-void TestE2eBrowsing::cleanupTestCase() {
-    profile.reset();
+    QVERIFY2(site.open(), qPrintable(site.errorString()));
 }
 
 void TestE2eBrowsing::startPageOpensInTheMainTab() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     const auto request = shell.waitForGet(QStringLiteral("/quillnet/"));
     QVERIFY(request);
     QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
     QCOMPARE(shell.pageNames(), QStringList{"jasfirst"});
     QCOMPARE(shell.pages()->ActivePage()->Caption(), QStringLiteral("主界面"));
     QCOMPARE(shell.mainBrowser()->page()->url().toString(),
-             QStringLiteral("http://%1/quillnet/").arg(server.hostAndPort()));
+             QStringLiteral("http://%1/quillnet/").arg(site.server.hostAndPort()));
     QVERIFY(shell.errors.isEmpty());
 }
 
@@ -65,7 +58,7 @@ void TestE2eBrowsing::newWindowsBecomePopupTabs_data() {
 void TestE2eBrowsing::newWindowsBecomePopupTabs() {
     QFETCH(QString, elementId);
     QFETCH(QString, servedPath);
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
     const QString href =
         ShellFixture::runJavaScript(
@@ -74,7 +67,7 @@ void TestE2eBrowsing::newWindowsBecomePopupTabs() {
             .toString();
     const QString expectedPath = servedPath.isEmpty() ? QUrl(href).path() : servedPath;
     QVERIFY2(!expectedPath.isEmpty(), "the start page lacks the element");
-    server.clearRequests();
+    site.server.clearRequests();
 
     ShellFixture::clickElement(shell.mainBrowser(), elementId);
     QTRY_COMPARE_WITH_TIMEOUT(shell.pages()->PageCount(), 2, 20000);
@@ -84,27 +77,27 @@ void TestE2eBrowsing::newWindowsBecomePopupTabs() {
     WebBrowser* popup = shell.browserOf(1);
     QVERIFY(ShellFixture::waitIdle(popup));
     QCOMPARE(popup->page()->url().path(), expectedPath);
-    QCOMPARE(popup->page()->profile(), profile.get());
+    QCOMPARE(popup->page()->profile(), site.profile());
     QVERIFY(shell.errors.isEmpty());
 }
 
 void TestE2eBrowsing::popupOfAPopupBecomesAnotherTab() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(shell.openPopupFromMainTab(QStringLiteral("open-popup")));
     QVERIFY(ShellFixture::waitIdle(shell.browserOf(1)));
-    server.clearRequests();
+    site.server.clearRequests();
     ShellFixture::clickElement(shell.browserOf(1), QStringLiteral("open-nested"));
     QTRY_COMPARE_WITH_TIMEOUT(shell.pages()->PageCount(), 3, 20000);
     QCOMPARE(shell.pageNames(), (QStringList{"jasfirst", "jasfirst1", "jasfirst2"}));
     QCOMPARE(shell.pages()->ActivePage()->Name(), QStringLiteral("jasfirst2"));
     QVERIFY(ShellFixture::waitIdle(shell.browserOf(2)));
-    // The nested pop-up's page really came from the server.
+    // The nested pop-up's page really came from the site.server.
     const QString path = shell.browserOf(2)->page()->url().path();
     QVERIFY(shell.waitForGet(path));
 }
 
 void TestE2eBrowsing::doubleClickClosesThePopupAndItsBrowser() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     QVERIFY(shell.openPopupFromMainTab(QStringLiteral("open-popup")));
     QPointer<WebBrowser> popup = shell.browserOf(1);
@@ -123,15 +116,15 @@ void TestE2eBrowsing::doubleClickClosesThePopupAndItsBrowser() {
 }
 
 void TestE2eBrowsing::navigate2PostsExactlyTheBytesGiven() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
-    server.clearRequests();
+    site.server.clearRequests();
     // Raw bytes, including ones above 127 and form separators, go out untouched. (No control
     // bytes: echoed back, they would make the answer sniff as a binary download.)
     const QByteArray body("username=admin&password=%25&Submit=%B5%C7+%C2%BC&x=\xe9\xb5");
     QVERIFY(ShellFixture::loadAndWait(shell.mainBrowser(), [&] {
         shell.mainBrowser()->Navigate2(
-            QStringLiteral("http://%1/quillnet/echo").arg(server.hostAndPort()), 0,
+            QStringLiteral("http://%1/quillnet/echo").arg(site.server.hostAndPort()), 0,
             QStringLiteral("NULL"), body,
             QStringLiteral("Content-Type: application/x-www-form-urlencoded"));
     }));
@@ -147,7 +140,7 @@ void TestE2eBrowsing::navigate2PostsExactlyTheBytesGiven() {
 }
 
 void TestE2eBrowsing::refusalsRaiseErrors() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
     WebBrowser* browser = shell.mainBrowser();
     const auto failure = [](const std::function<void()>& call) {
@@ -167,21 +160,21 @@ void TestE2eBrowsing::refusalsRaiseErrors() {
 }
 
 void TestE2eBrowsing::loginInTheMainTabHoldsInPopups() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::loadAndWait(main, [&] {
-        main->Navigate2(QStringLiteral("http://%1/quillnet/login").arg(server.hostAndPort()), 0,
-                        QString(), QByteArray("username=wanglaoshi&password=x"),
+        main->Navigate2(QStringLiteral("http://%1/quillnet/login").arg(site.server.hostAndPort()),
+                        0, QString(), QByteArray("username=wanglaoshi&password=x"),
                         QStringLiteral("Content-Type: application/x-www-form-urlencoded"));
     }));
     QVERIFY(shell.waitForRequest([](const RecordedRequest& r) {
         return r.method == "POST" && r.path == "/quillnet/login";
     }));
     QVERIFY(ShellFixture::loadAndWait(main, [&] {
-        main->Navigate(QStringLiteral("http://%1/quillnet/").arg(server.hostAndPort()));
+        main->Navigate(QStringLiteral("http://%1/quillnet/").arg(site.server.hostAndPort()));
     }));
-    server.clearRequests();
+    site.server.clearRequests();
     ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("open-popup"));
     const auto popupRequest = shell.waitForGet(QStringLiteral("/quillnet/popup.html"));
     QVERIFY(popupRequest);
@@ -198,7 +191,7 @@ void TestE2eBrowsing::mathMlFractionIsLaidOut() {
         QSKIP(qPrintable(QStringLiteral("this Qt WebEngine's Chromium %1 lays out no MathML "
                                         "(Chromium does from 109 on, Qt WebEngine from 6.6)")
                              .arg(QString::fromLatin1(chromium))));
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/paper.html?id=1")));
     const QVariantMap heights =
         ShellFixture::runJavaScript(

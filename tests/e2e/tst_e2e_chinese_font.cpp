@@ -2,19 +2,18 @@
 // The shell program on a system whose font configuration has no Chinese font: it says so, in
 // one line on stderr naming the package to install; with one it says nothing of the kind. Each
 // run gets a font set-up of the test's own (FONTCONFIG_FILE), whatever the machine has.
+#include "ShellHome.h"
 #include "demo/DemoServer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 // A fontconfig set-up offering only the fonts in `folder`, with a cache of its own.
-QString writeFontConfig(const QTemporaryDir& home, const QString& folder) {
+QString writeFontConfig(const ShellHome& home, const QString& folder) {
     const QString path = home.filePath(QStringLiteral("fonts.conf"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -28,7 +27,7 @@ QString writeFontConfig(const QTemporaryDir& home, const QString& folder) {
 }
 
 // A folder holding a font without Chinese characters, copied from the system's.
-QString latinOnlyFontFolder(const QTemporaryDir& home) {
+QString latinOnlyFontFolder(const ShellHome& home) {
     const QString folder = home.filePath(QStringLiteral("fonts"));
     QDir().mkpath(folder);
     for (const char* candidate :
@@ -64,21 +63,8 @@ void TestE2eChineseFont::missingChineseFontIsNamedOnce() {
 
     DemoServer server;
     QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
-    QTemporaryDir home;
+    ShellHome home(server);
     QVERIFY(home.isValid());
-    const QString config = home.filePath(QStringLiteral("config"));
-    {
-        QSettings settings(config + QStringLiteral("/tiku-shell/tiku-shell.conf"),
-                           QSettings::IniFormat);
-        settings.setValue(QStringLiteral("server/start_host"), server.hostAndPort());
-        settings.setValue(QStringLiteral("server/scan_host"), server.hostAndPort());
-    }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    if (environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty())
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     // The fonts fonts-noto-cjk installs, where Debian puts them.
     const QString chineseFonts = QStringLiteral("/usr/share/fonts/opentype/noto");
     const QString fonts = withoutChinese ? latinOnlyFontFolder(home) : chineseFonts;
@@ -89,28 +75,15 @@ void TestE2eChineseFont::missingChineseFontIsNamedOnce() {
         QSKIP("fonts-noto-cjk is not installed (scripts/install-deps.sh installs it)");
     const QString fontConfig = writeFontConfig(home, fonts);
     QVERIFY(!fontConfig.isEmpty());
-    environment.insert(QStringLiteral("FONTCONFIG_FILE"), fontConfig);
+    home.environment().insert(QStringLiteral("FONTCONFIG_FILE"), fontConfig);
 
-    QProcess shell;
-    shell.setProcessEnvironment(environment);
-    shell.start(QStringLiteral(TIKU_SHELL_PROGRAM), {});
-    QVERIFY2(shell.waitForStarted(), qPrintable(shell.errorString()));
+    const auto shell = home.start();
+    QVERIFY2(shell->waitForStarted(), qPrintable(shell->errorString()));
     // Once the start page is asked for, the check at start-up is long done.
-    const bool started = QTest::qWaitFor(
-        [&] {
-            for (const RecordedRequest& request : server.requests())
-                if (request.path == QLatin1String("/quillnet/"))
-                    return true;
-            return shell.state() == QProcess::NotRunning;
-        },
-        60000);
-    const bool ranUntilStarted = shell.state() == QProcess::Running;
-    shell.terminate();
-    if (!shell.waitForFinished(20000)) {
-        shell.kill();
-        shell.waitForFinished(20000);
-    }
-    const QString errors = QString::fromLocal8Bit(shell.readAllStandardError());
+    const bool started = waitForStartPageOrEnd(server, *shell);
+    const bool ranUntilStarted = shell->state() == QProcess::Running;
+    endShell(*shell);
+    const QString errors = QString::fromLocal8Bit(shell->readAllStandardError());
     QVERIFY2(started && ranUntilStarted, qPrintable(errors));
     QStringList named;
     for (const QString& line : errors.split(QLatin1Char('\n')))

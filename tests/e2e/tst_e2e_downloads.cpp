@@ -6,7 +6,7 @@
 #include "E2eMain.h"
 #include "ScriptedDialogs.h"
 #include "ShellFixture.h"
-#include "browser/BrowserProfile.h"
+#include "ShellSite.h"
 #include "browser/DownloadManager.h"
 #include "browser/DownloadRow.h"
 #include "browser/DownloadsWindow.h"
@@ -44,7 +44,6 @@ class TestE2eDownloads : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
 
     void serverNamesAreProposedSafely_data();
@@ -57,14 +56,12 @@ private slots:
 private:
     QString pageAddress(const QByteArray& name, const QByteArray& charset = "UTF-8") const;
 
-    DemoServer server;
-    std::unique_ptr<QWebEngineProfile> profile;
+    ShellSite site;
     QTemporaryDir home; // holds the download folder, which is missing at each test's start
     QString downloadFolder;
 };
 
 void TestE2eDownloads::initTestCase() {
-    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
     QVERIFY(home.isValid());
     // The desktop's download folder, as the user's own settings name it: two levels that do
     // not exist yet.
@@ -76,15 +73,11 @@ void TestE2eDownloads::initTestCase() {
     userDirs.write("XDG_DOWNLOAD_DIR=\"" + downloadFolder.toUtf8() + "\"\n");
     userDirs.close();
     QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation), downloadFolder);
-    profile.reset(createShellProfile());
-}
-
-void TestE2eDownloads::cleanupTestCase() {
-    profile.reset();
+    QVERIFY2(site.open(), qPrintable(site.errorString()));
 }
 
 void TestE2eDownloads::init() {
-    server.clearRequests();
+    site.server.clearRequests();
     QVERIFY(QDir(home.filePath(QStringLiteral("下载"))).removeRecursively());
 }
 
@@ -153,9 +146,9 @@ void TestE2eDownloads::serverNamesAreProposedSafely() {
 
     ScriptedDialogs dialogs;
     dialogs.saveWhereProposed = true;
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(shell.openInMainTab(pageAddress(sentName, pageCharset)));
-    DownloadsWindow* window = DownloadManager::of(profile.get())->window();
+    DownloadsWindow* window = DownloadManager::of(site.profile())->window();
     const qsizetype before = window->rows().size();
     ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("link"));
     DownloadRow* row = waitForNewFinishedRow(window, before);
@@ -182,17 +175,17 @@ void TestE2eDownloads::popupThatOnlyDownloadsClosesItsTab() {
     QFETCH(bool, saved);
     ScriptedDialogs dialogs;
     dialogs.saveWhereProposed = saved;
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(shell.openInMainTab(pageAddress(gbk(QStringLiteral("第三单元测验.doc")), "GBK")));
-    DownloadsWindow* window = DownloadManager::of(profile.get())->window();
+    DownloadsWindow* window = DownloadManager::of(site.profile())->window();
     const qsizetype before = window->rows().size();
     QPointer<QWebEngineDownloadRequest> download;
-    connect(profile.get(), &QWebEngineProfile::downloadRequested, this,
+    connect(site.profile(), &QWebEngineProfile::downloadRequested, this,
             [&](QWebEngineDownloadRequest* request) { download = request; });
 
     ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("popup"));
     QTRY_VERIFY_WITH_TIMEOUT(download, 20000);
-    disconnect(profile.get(), &QWebEngineProfile::downloadRequested, this, nullptr);
+    disconnect(site.profile(), &QWebEngineProfile::downloadRequested, this, nullptr);
     QVERIFY(shell.waitForGet(QStringLiteral("/quillnet/dl/file")));
     QCOMPARE(dialogs.kinds(), QStringList{"save"});
     // The pop-up's download is named in its opener's charset.
@@ -211,9 +204,9 @@ void TestE2eDownloads::popupThatOnlyDownloadsClosesItsTab() {
 // Its script runs in the page it is in, and no tab is left behind.
 void TestE2eDownloads::scriptLinkWithTargetRunsInItsPage() {
     ScriptedDialogs dialogs;
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(shell.openInMainTab(pageAddress("paper.doc")));
-    server.clearRequests();
+    site.server.clearRequests();
     ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("script-link"));
     QVERIFY2(shell.waitForRequest([](const RecordedRequest& r) {
         return r.path == QLatin1String("/quillnet/beacon") &&

@@ -5,7 +5,7 @@
 #include "E2eMain.h"
 #include "SelfSignedServer.h"
 #include "ShellFixture.h"
-#include "browser/BrowserProfile.h"
+#include "ShellSite.h"
 #include "browser/LoadErrorPage.h"
 
 #include <QLabel>
@@ -56,7 +56,6 @@ class TestE2eFailedLoads : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
 
     void failedLoadSaysWhyInChinese_data();
     void failedLoadSaysWhyInChinese();
@@ -65,17 +64,11 @@ private slots:
     void webPagesCannotReachShellResources();
 
 private:
-    DemoServer server;
-    std::unique_ptr<QWebEngineProfile> profile;
+    ShellSite site;
 };
 
 void TestE2eFailedLoads::initTestCase() {
-    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
-    profile.reset(createShellProfile());
-}
-
-void TestE2eFailedLoads::cleanupTestCase() {
-    profile.reset();
+    QVERIFY2(site.open(), qPrintable(site.errorString()));
 }
 
 void TestE2eFailedLoads::failedLoadSaysWhyInChinese_data() {
@@ -123,7 +116,7 @@ void TestE2eFailedLoads::failedLoadSaysWhyInChinese() {
     }
     }
 
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));
     QVERIFY(ShellFixture::loadAndWait(main, [&] { main->Navigate(url); }));
@@ -151,12 +144,12 @@ void TestE2eFailedLoads::failedLoadSaysWhyInChinese() {
     if (failing == Failing::SilentServer)
         QCOMPARE(served(), servedBefore + 1); // tried again
     // F5 tries the failed address again too, not the start page shown before it.
-    server.clearRequests();
+    site.server.clearRequests();
     QVERIFY(ShellFixture::loadAndWait(main, [&] { main->Refresh(); }));
     QCOMPARE(started.size(), 2);
     QTRY_VERIFY(page->isVisible());
     QVERIFY(labelText(page, "loadErrorAddress").contains(url));
-    QCOMPARE(server.requests().size(), 0);
+    QCOMPARE(site.server.requests().size(), 0);
     if (failing == Failing::SilentServer)
         QCOMPARE(served(), servedBefore + 2);
     if (https)
@@ -165,7 +158,7 @@ void TestE2eFailedLoads::failedLoadSaysWhyInChinese() {
 }
 
 void TestE2eFailedLoads::aGoodLoadReplacesTheErrorPage() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));
     QVERIFY(ShellFixture::loadAndWait(
@@ -178,7 +171,7 @@ void TestE2eFailedLoads::aGoodLoadReplacesTheErrorPage() {
 }
 
 void TestE2eFailedLoads::webPagesCannotReachShellResources() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/")));
     const QString start = main->LocationURL();

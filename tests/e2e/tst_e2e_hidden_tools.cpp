@@ -2,7 +2,7 @@
 // The hidden scan field and preset login on the real engine: what the servers receive.
 #include "E2eMain.h"
 #include "ShellFixture.h"
-#include "browser/BrowserProfile.h"
+#include "ShellSite.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,37 +12,34 @@ class TestE2eHiddenTools : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase() { profile.reset(); }
-    void init() { server.clearRequests(); }
+    void init() { site.server.clearRequests(); }
 
     void loginPostsToTheLocalAdminRouteInTheMainTab();
     void enterInTheScanFieldOpensTheScanPage();
 
 private:
-    DemoServer server;
-    std::unique_ptr<QWebEngineProfile> profile;
+    ShellSite site;
 };
 
 void TestE2eHiddenTools::initTestCase() {
-    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
+    QVERIFY2(site.open(), qPrintable(site.errorString()));
     // The administration login always goes to port 8081 of this machine (CTest runs this test
     // in a network namespace of its own, where the port is free).
-    if (server.listen(8081) != 8081)
+    if (site.server.listen(8081) != 8081)
         QSKIP(qPrintable(QStringLiteral("port 8081, which the login must reach, is in use by "
                                         "another program (%1)")
-                             .arg(server.errorString())));
-    profile.reset(createShellProfile());
+                             .arg(site.server.errorString())));
 }
 
 void TestE2eHiddenTools::loginPostsToTheLocalAdminRouteInTheMainTab() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));
     ShellFixture::clickElement(main, QStringLiteral("open-popup"));
     QTRY_COMPARE_WITH_TIMEOUT(shell.pages()->PageCount(), 2, 20000);
     const Ui::TForm1& ui = shell.form->controls();
     ui.pwd->setText(QStringLiteral("p&ss word%"));
-    server.clearRequests();
+    site.server.clearRequests();
 
     QVERIFY(ShellFixture::loadAndWait(main, [&] { ui.Button1->click(); }));
     const auto post = shell.waitForRequest(
@@ -60,7 +57,7 @@ void TestE2eHiddenTools::loginPostsToTheLocalAdminRouteInTheMainTab() {
 }
 
 void TestE2eHiddenTools::enterInTheScanFieldOpensTheScanPage() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
     QLineEdit* field = shell.form->controls().testtiaoma;
     field->setText(QStringLiteral("LY20240701"));
@@ -70,7 +67,7 @@ void TestE2eHiddenTools::enterInTheScanFieldOpensTheScanPage() {
     QApplication::sendEvent(field, &lineFeed);
     QCOMPARE(shell.mainBrowser(), before.data());
     QCOMPARE(field->text(), QStringLiteral("LY20240701"));
-    server.clearRequests();
+    site.server.clearRequests();
 
     QTest::keyClick(field, Qt::Key_Return);
     QVERIFY(before.isNull());
@@ -78,7 +75,7 @@ void TestE2eHiddenTools::enterInTheScanFieldOpensTheScanPage() {
     QVERIFY(shell.waitForGet(QStringLiteral("/")));
     QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
     QCOMPARE(shell.mainBrowser()->page()->url().toString(),
-             QStringLiteral("http://%1/").arg(server.hostAndPort()));
+             QStringLiteral("http://%1/").arg(site.server.hostAndPort()));
     QCOMPARE(shell.pageNames(), QStringList{"jasfirst"});
 }
 

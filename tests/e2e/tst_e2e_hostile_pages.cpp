@@ -3,7 +3,7 @@
 #include "E2eMain.h"
 #include "ScriptedDialogs.h"
 #include "ShellFixture.h"
-#include "browser/BrowserProfile.h"
+#include "ShellSite.h"
 #include "printing/Registry.h"
 #include "tests/common/ScriptDialogOnScreen.h"
 
@@ -25,8 +25,7 @@ class TestE2eHostilePages : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase() { profile.reset(); }
-    void init() { server.clearRequests(); }
+    void init() { site.server.clearRequests(); }
 
     void runawayDialogsCanBeStopped_data();
     void runawayDialogsCanBeStopped();
@@ -38,22 +37,17 @@ private slots:
 private:
     // The answers the runaway page reported once it had raised all its dialogs.
     std::optional<QString> reportedAnswers(ShellFixture& shell, const QString& kind) {
-        const auto done = shell.waitForRequest([&](const RecordedRequest& r) {
-            return r.path == QLatin1String("/quillnet/beacon") &&
-                   r.query.startsWith(QStringLiteral("runaway=%1&done=").arg(kind));
-        });
+        const auto done = shell.waitForBeacon(QStringLiteral("runaway=%1&done=").arg(kind));
         if (!done)
             return std::nullopt;
-        return QUrlQuery(done->query).queryItemValue(QStringLiteral("answers"), QUrl::FullyDecoded);
+        return done->queryItemValue(QStringLiteral("answers"), QUrl::FullyDecoded);
     }
 
-    DemoServer server;
-    std::unique_ptr<QWebEngineProfile> profile;
+    ShellSite site;
 };
 
 void TestE2eHostilePages::initTestCase() {
-    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
-    profile.reset(createShellProfile());
+    QVERIFY2(site.open(), qPrintable(site.errorString()));
 }
 
 void TestE2eHostilePages::runawayDialogsCanBeStopped_data() {
@@ -80,7 +74,7 @@ void TestE2eHostilePages::runawayDialogsCanBeStopped() {
     dialogs.stopWhenOffered = stop;
     dialogs.confirmAnswer = true;
     dialogs.promptAnswer = QStringLiteral("李明");
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     const QString page = QStringLiteral("/quillnet/runaway.html?kind=%1&n=4&auto=1").arg(kind);
     const auto offers = [&](qsizetype from) {
         QString flags;
@@ -95,7 +89,7 @@ void TestE2eHostilePages::runawayDialogsCanBeStopped() {
     QCOMPARE(offers(0), offered);
 
     // A new document of the page may ask again, and is offered the box afresh.
-    server.clearRequests();
+    site.server.clearRequests();
     const qsizetype before = dialogs.calls.size();
     QVERIFY(shell.openInMainTab(page));
     QCOMPARE(reportedAnswers(shell, kind), std::optional<QString>(answers));
@@ -107,7 +101,7 @@ void TestE2eHostilePages::aStoppedPageCannotKeepTheUserFromLeaving() {
     ScriptedDialogs dialogs;
     dialogs.stopWhenOffered = true;
     dialogs.confirmAnswer = false; // were the user asked whether to leave, they would stay
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/runaway.html?kind=alert&n=3&guard=1")));
     // A click: the engine asks before leaving only a page the user has touched.
@@ -134,7 +128,7 @@ void TestE2eHostilePages::closingTheWindowClosesARunawayDialogAndTheWindow_data(
 // manager closes it.
 void TestE2eHostilePages::closingTheWindowClosesARunawayDialogAndTheWindow() {
     QFETCH(QString, kind);
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/runaway.html?kind=%1").arg(kind)));
     WebBrowser* main = shell.mainBrowser();
@@ -193,7 +187,7 @@ void TestE2eHostilePages::closingTheWindowClosesARunawayDialogAndTheWindow() {
 // written back, which keeps the window open once): the page's next confirm is shown and its
 // answer reaches the page.
 void TestE2eHostilePages::aCloseThatDoesNotHappenLeavesDialogsOn() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/runaway.html?kind=confirm&n=1")));
     WebBrowser* main = shell.mainBrowser();
@@ -228,7 +222,7 @@ void TestE2eHostilePages::aCloseThatDoesNotHappenLeavesDialogsOn() {
     QTRY_VERIFY_WITH_TIMEOUT(!shell.errors.isEmpty(), 20000);
     QVERIFY(shell.form->isVisible());
 
-    server.clearRequests();
+    site.server.clearRequests();
     accept = true;
     ShellFixture::clickElement(main, QStringLiteral("start-runaway"));
     QCOMPARE(reportedAnswers(shell, QStringLiteral("confirm")), std::optional<QString>("true"));

@@ -2,7 +2,7 @@
 // Back, forward, the status line and the right-click menu on the real engine and demo site.
 #include "E2eMain.h"
 #include "ShellFixture.h"
-#include "browser/BrowserProfile.h"
+#include "ShellSite.h"
 #include "ui/controls/StatusBar.h"
 
 #include <QMenu>
@@ -12,24 +12,21 @@ class TestE2eNavigation : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase() { profile.reset(); }
 
     void backAndForwardFollowTheHistory();
     void thePopupComingIntoViewAfterTheMainTabNavigatedHasNoBack();
     void rightPressOverAPageOpensTheShellMenuOnly();
 
 private:
-    DemoServer server;
-    std::unique_ptr<QWebEngineProfile> profile;
+    ShellSite site;
 };
 
 void TestE2eNavigation::initTestCase() {
-    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
-    profile.reset(createShellProfile());
+    QVERIFY2(site.open(), qPrintable(site.errorString()));
 }
 
 void TestE2eNavigation::backAndForwardFollowTheHistory() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     const Ui::TForm1& ui = shell.form->controls();
     WebBrowser* main = shell.mainBrowser();
@@ -58,7 +55,7 @@ void TestE2eNavigation::backAndForwardFollowTheHistory() {
 }
 
 void TestE2eNavigation::thePopupComingIntoViewAfterTheMainTabNavigatedHasNoBack() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     const Ui::TForm1& ui = shell.form->controls();
     WebBrowser* main = shell.mainBrowser();
@@ -86,7 +83,7 @@ void TestE2eNavigation::thePopupComingIntoViewAfterTheMainTabNavigatedHasNoBack(
 }
 
 void TestE2eNavigation::rightPressOverAPageOpensTheShellMenuOnly() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));

@@ -7,8 +7,8 @@
 #include "ScriptedDialogs.h"
 #include "SelfSignedServer.h"
 #include "ShellFixture.h"
-#include "StallingServer.h"
-#include "browser/BrowserProfile.h"
+#include "ShellSite.h"
+#include "StalledDownload.h"
 #include "browser/DownloadManager.h"
 #include "browser/DownloadRow.h"
 #include "browser/DownloadsWindow.h"
@@ -64,8 +64,7 @@ class TestE2ePageRequests : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
-    void init() { server.clearRequests(); }
+    void init() { site.server.clearRequests(); }
 
     void downloadIsSavedWhereChosen_data();
     void downloadIsSavedWhereChosen();
@@ -89,20 +88,14 @@ private slots:
     void untrustedCertificateIsRefused();
 
 private:
-    DemoServer server;
-    std::unique_ptr<QWebEngineProfile> profile;
+    ShellSite site;
     QTemporaryDir engineDownloads; // where the engine would save anything nobody placed
 };
 
 void TestE2ePageRequests::initTestCase() {
-    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
-    profile.reset(createShellProfile());
-    QVERIFY(DownloadManager::of(profile.get()));
-    profile->setDownloadPath(engineDownloads.path());
-}
-
-void TestE2ePageRequests::cleanupTestCase() {
-    profile.reset();
+    QVERIFY2(site.open(), qPrintable(site.errorString()));
+    QVERIFY(DownloadManager::of(site.profile()));
+    site.profile()->setDownloadPath(engineDownloads.path());
 }
 
 void TestE2ePageRequests::downloadIsSavedWhereChosen_data() {
@@ -135,12 +128,12 @@ void TestE2ePageRequests::downloadIsSavedWhereChosen() {
     ScriptedDialogs dialogs;
     const QString chosenName = QStringLiteral("我的 ") + serverFileName;
     dialogs.savePath = chosenFolder.filePath(chosenName);
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(shell.openInMainTab(page));
-    server.clearRequests();
+    site.server.clearRequests();
 
     ShellFixture::clickElement(shell.mainBrowser(), link);
-    DownloadsWindow* window = DownloadManager::of(profile.get())->window();
+    DownloadsWindow* window = DownloadManager::of(site.profile())->window();
     DownloadRow* row = waitForFinishedRow(window, chosenName);
     QVERIFY2(row, "no finished download in the downloads window");
 
@@ -179,22 +172,22 @@ void TestE2ePageRequests::downloadIsSavedWhereChosen() {
 
 void TestE2ePageRequests::cancelledSaveDialogSavesNothing() {
     ScriptedDialogs dialogs; // no path: the user cancels
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/")));
-    const int rowsBefore = DownloadManager::of(profile.get())->window()->rows().size();
+    const int rowsBefore = DownloadManager::of(site.profile())->window()->rows().size();
     QPointer<QWebEngineDownloadRequest> download;
-    connect(profile.get(), &QWebEngineProfile::downloadRequested, this,
+    connect(site.profile(), &QWebEngineProfile::downloadRequested, this,
             [&](QWebEngineDownloadRequest* request) { download = request; });
 
     ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("link-download"));
     QTRY_VERIFY_WITH_TIMEOUT(download, 20000);
-    disconnect(profile.get(), &QWebEngineProfile::downloadRequested, this, nullptr);
+    disconnect(site.profile(), &QWebEngineProfile::downloadRequested, this, nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(!download || download->isFinished(), 20000);
     if (download)
         QCOMPARE(download->state(), QWebEngineDownloadRequest::DownloadCancelled);
 
     QCOMPARE(dialogs.kinds(), QStringList{"save"});
-    QCOMPARE(DownloadManager::of(profile.get())->window()->rows().size(), rowsBefore);
+    QCOMPARE(DownloadManager::of(site.profile())->window()->rows().size(), rowsBefore);
     QCOMPARE(QDir(engineDownloads.path()).entryList(QDir::Files), QStringList());
     QVERIFY(shell.errors.isEmpty());
 }
@@ -206,11 +199,11 @@ void TestE2ePageRequests::downloadIntoAFolderThatCannotBeMadeShowsWhy() {
     QVERIFY(writeFile(notAFolder, "not a folder"));
     ScriptedDialogs dialogs;
     dialogs.savePath = notAFolder + QStringLiteral("/paper.doc");
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/")));
 
     ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("link-download"));
-    DownloadRow* row = waitForFinishedRow(DownloadManager::of(profile.get())->window(),
+    DownloadRow* row = waitForFinishedRow(DownloadManager::of(site.profile())->window(),
                                           QStringLiteral("paper.doc"));
     QVERIFY2(row, "no finished download in the downloads window");
     QCOMPARE(row->progress().stage, DownloadProgress::Stage::Failed);
@@ -221,29 +214,27 @@ void TestE2ePageRequests::downloadIntoAFolderThatCannotBeMadeShowsWhy() {
 }
 
 void TestE2ePageRequests::downloadCutShortShowsWhy() {
-    StallingServer stalling(StallingServer::Then::Drop, 100000, 1000);
-    QVERIFY(stalling.listen());
-    QTemporaryDir chosenFolder;
-    ScriptedDialogs dialogs;
-    dialogs.savePath = chosenFolder.filePath(QStringLiteral("cut-short.zip"));
-    ShellFixture shell(profile.get(), server);
+    StalledDownload stalled(StallingServer::Then::Drop, 100000, 1000,
+                            QStringLiteral("cut-short.zip"));
+    QVERIFY(stalled.server.listen());
+    ShellFixture shell(site);
     QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
 
-    shell.mainBrowser()->Navigate(stalling.url());
-    DownloadRow* row = waitForFinishedRow(DownloadManager::of(profile.get())->window(),
+    shell.mainBrowser()->Navigate(stalled.server.url());
+    DownloadRow* row = waitForFinishedRow(DownloadManager::of(site.profile())->window(),
                                           QStringLiteral("cut-short.zip"));
     QVERIFY2(row, "no finished download in the downloads window");
     // The engine resumes it by itself a few times before it gives up.
-    QTRY_VERIFY_WITH_TIMEOUT(stalling.requests() >= 2, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(stalled.server.requests() >= 2, 20000);
     int requests = 0;
-    for (int second = 0; second < 30 && (requests != stalling.requests() || !hasEnded(row));
+    for (int second = 0; second < 30 && (requests != stalled.server.requests() || !hasEnded(row));
          ++second) {
-        requests = stalling.requests();
+        requests = stalled.server.requests();
         QTest::qWait(1000);
     }
     // However often, it is one download: asked for once, one row.
-    QCOMPARE(dialogs.kinds(), QStringList{"save"});
-    const QList<DownloadRow*> rows = DownloadManager::of(profile.get())->window()->rows();
+    QCOMPARE(stalled.dialogs.kinds(), QStringList{"save"});
+    const QList<DownloadRow*> rows = DownloadManager::of(site.profile())->window()->rows();
     QCOMPARE(std::count_if(rows.cbegin(), rows.cend(),
                            [](const DownloadRow* r) {
                                return r->progress().fileName == QLatin1String("cut-short.zip");
@@ -257,20 +248,17 @@ void TestE2ePageRequests::downloadCutShortShowsWhy() {
         QVERIFY2(!c.isLetter() || c.unicode() > 0x7f, qPrintable(row->progress().failure));
     QVERIFY(row->findChild<QPushButton*>(QStringLiteral("download-cancel"))->isHidden());
     QVERIFY(row->findChild<QPushButton*>(QStringLiteral("download-open-folder"))->isHidden());
-    QVERIFY(!QFile::exists(dialogs.savePath));
+    QVERIFY(!QFile::exists(stalled.dialogs.savePath));
 }
 
 void TestE2ePageRequests::runningDownloadCanBeCancelled() {
-    StallingServer stalling(StallingServer::Then::Hold, 100000, 25000);
-    QVERIFY(stalling.listen());
-    QTemporaryDir chosenFolder;
-    ScriptedDialogs dialogs;
-    dialogs.savePath = chosenFolder.filePath(QStringLiteral("held.zip"));
-    ShellFixture shell(profile.get(), server);
+    StalledDownload stalled(StallingServer::Then::Hold, 100000, 25000, QStringLiteral("held.zip"));
+    QVERIFY(stalled.server.listen());
+    ShellFixture shell(site);
     QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
 
-    shell.mainBrowser()->Navigate(stalling.url());
-    DownloadsWindow* window = DownloadManager::of(profile.get())->window();
+    shell.mainBrowser()->Navigate(stalled.server.url());
+    DownloadsWindow* window = DownloadManager::of(site.profile())->window();
     QTRY_VERIFY_WITH_TIMEOUT(
         rowNamed(window, QStringLiteral("held.zip")) &&
             rowNamed(window, QStringLiteral("held.zip"))->progress().received == 25000,
@@ -287,10 +275,10 @@ void TestE2ePageRequests::runningDownloadCanBeCancelled() {
     QTRY_COMPARE_WITH_TIMEOUT(row->progress().stage, DownloadProgress::Stage::Cancelled, 20000);
     QCOMPARE(statusOf(row), QStringLiteral("已取消"));
     QVERIFY(cancel->isHidden());
-    QCOMPARE(stalling.requests(), 1);
+    QCOMPARE(stalled.server.requests(), 1);
     // The engine removes its partial file once the cancel has gone through.
     QTRY_COMPARE_WITH_TIMEOUT(
-        QDir(chosenFolder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+        QDir(stalled.folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
         QStringList(), 20000);
 }
 
@@ -319,7 +307,7 @@ void TestE2ePageRequests::uploadSendsTheChosenFile() {
         QVERIFY(writeFile(folder.filePath(fileName), content));
         dialogs.files = {folder.filePath(fileName)};
     }
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/upload.html")));
     ShellFixture::runJavaScript(
@@ -386,19 +374,19 @@ void TestE2ePageRequests::httpLogin() {
         dialogs.credentials << Credentials{answer.section(':', 0, 0), answer.section(':', 1)};
     // The engine keeps a login for the rest of the session, per site: every case gets a site of
     // its own (a new port), so no case sees another's login.
-    DemoServer site;
-    QVERIFY2(site.listen() != 0, qPrintable(site.errorString()));
-    ShellFixture shell(profile.get(), site);
+    DemoServer ownSite;
+    QVERIFY2(ownSite.listen() != 0, qPrintable(ownSite.errorString()));
+    ShellFixture shell(site.profile(), ownSite);
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));
-    site.clearRequests();
+    ownSite.clearRequests();
 
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/teacher/")));
     QVERIFY2(!textOf(main, shownElement).isEmpty(), qPrintable(main->page()->title()));
 
     // Every answer was sent, and the user was asked once more after each refused one.
     QList<QByteArray> sent;
-    for (const RecordedRequest& request : site.requests()) {
+    for (const RecordedRequest& request : ownSite.requests()) {
         if (request.path == QLatin1String("/quillnet/teacher/") &&
             !request.header("Authorization").isEmpty())
             sent << request.header("Authorization");
@@ -442,7 +430,7 @@ void TestE2ePageRequests::javaScriptDialogs() {
     dialogs.confirmAnswer = confirmed;
     if (name.isValid())
         dialogs.promptAnswer = name.toString();
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/exam.html")));
     const QString examTitle = main->page()->title();
@@ -452,7 +440,7 @@ void TestE2ePageRequests::javaScriptDialogs() {
         main,
         QStringLiteral("document.querySelector('input[name=q101][value=B]').checked = true;"
                        "document.querySelector('input[name=q102][value=A]').checked = true;"));
-    server.clearRequests();
+    site.server.clearRequests();
 
     ShellFixture::clickElement(main, QStringLiteral("exam-submit"));
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.kinds(), asked, 20000);
@@ -473,7 +461,7 @@ void TestE2ePageRequests::javaScriptDialogs() {
                 main, QStringLiteral("document.getElementById('exam-status').textContent"), status)
                 .toString(),
             status);
-        for (const RecordedRequest& request : server.requests())
+        for (const RecordedRequest& request : site.server.requests())
             QVERIFY2(request.method != "POST", qPrintable(request.path));
         return;
     }
@@ -501,7 +489,7 @@ void TestE2ePageRequests::permissionRequestsAreDenied_data() {
 void TestE2ePageRequests::permissionRequestsAreDenied() {
     QFETCH(QString, feature);
     ScriptedDialogs dialogs;
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/notice.html")));
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
@@ -509,7 +497,7 @@ void TestE2ePageRequests::permissionRequestsAreDenied() {
 #else
     QSignalSpy asked(main->page(), &QWebEnginePage::featurePermissionRequested);
 #endif
-    server.clearRequests();
+    site.server.clearRequests();
 
     ShellFixture::clickElement(main, QStringLiteral("ask-") + feature);
     const auto report = shell.waitForRequest([&](const RecordedRequest& r) {
@@ -547,7 +535,7 @@ void TestE2ePageRequests::untrustedCertificateIsRefused() {
         QCOMPARE(https.requestedPaths(), QList<QString>{"/quillnet/"});
     }
 
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));
     QList<QWebEngineCertificateError> refused;

@@ -3,7 +3,7 @@
 // paper, and what the user chooses there printed.
 #include "E2eMain.h"
 #include "ShellFixture.h"
-#include "browser/BrowserProfile.h"
+#include "ShellSite.h"
 #include "browser/PagePrinter.h"
 #include "printing/dialog/PdfFileName.h"
 #include "printing/dialog/PdfPagesView.h"
@@ -23,7 +23,6 @@ class TestE2ePrintDialog : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void thePreviewIsThePaperAndTheChosenPagesPrint();
     void aPaperOfItsOwnShowsAsItWillPrint();
 
@@ -31,20 +30,14 @@ private:
     // Runs a print of the main tab, its modal windows answered by `answer` (see ModalAnswers).
     bool printAnswering(ShellFixture& shell, const std::function<bool(QWidget*)>& answer);
 
-    DemoServer server;
-    std::unique_ptr<QWebEngineProfile> profile;
+    ShellSite site;
     QTemporaryDir output;
 };
 
 void TestE2ePrintDialog::initTestCase() {
     // No printer at all: CUPS is asked on a socket that is not there, whatever the machine has.
     qputenv("CUPS_SERVER", output.filePath(QStringLiteral("no-cupsd.sock")).toLocal8Bit());
-    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
-    profile.reset(createShellProfile());
-}
-
-void TestE2ePrintDialog::cleanupTestCase() {
-    profile.reset();
+    QVERIFY2(site.open(), qPrintable(site.errorString()));
 }
 
 bool TestE2ePrintDialog::printAnswering(ShellFixture& shell,
@@ -54,7 +47,7 @@ bool TestE2ePrintDialog::printAnswering(ShellFixture& shell,
 }
 
 void TestE2ePrintDialog::thePreviewIsThePaperAndTheChosenPagesPrint() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?pages=4")));
     WebBrowser* main = shell.mainBrowser();
     QSignalSpy printed(main->printer(), &PagePrinter::finished);
@@ -128,7 +121,7 @@ void TestE2ePrintDialog::thePreviewIsThePaperAndTheChosenPagesPrint() {
 }
 
 void TestE2ePrintDialog::aPaperOfItsOwnShowsAsItWillPrint() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(shell.openInMainTab(
         QStringLiteral("/quillnet/exam-paper.html?pages=2&paper=a3-landscape")));
     QList<QImage> sheets;

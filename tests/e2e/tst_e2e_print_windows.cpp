@@ -2,8 +2,9 @@
 // Print windows that pages build themselves: a blank pop-up the opener writes into, shown in a
 // tab of its own, printed from there, with the opener's handle on it still working.
 #include "E2eMain.h"
+#include "ScriptedPrintDialog.h"
 #include "ShellFixture.h"
-#include "browser/BrowserProfile.h"
+#include "ShellSite.h"
 #include "browser/PagePrinter.h"
 #include "printing/Registry.h"
 
@@ -14,9 +15,7 @@ class TestE2ePrintWindows : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
-    void init() { server.clearRequests(); }
-    void cleanup() { PagePrinter::setSettingsDialog(nullptr); }
+    void init() { site.server.clearRequests(); }
 
     void aWrittenPrintWindowShowsInItsTabAndPrints_data();
     void aWrittenPrintWindowShowsInItsTabAndPrints();
@@ -25,27 +24,15 @@ private slots:
 private:
     // What the opener reported reading back through its handle on the print window.
     std::optional<QUrlQuery> openersReport(ShellFixture& shell, const QString& kind) {
-        const auto report = shell.waitForRequest([&](const RecordedRequest& r) {
-            return r.path == QLatin1String("/quillnet/beacon") &&
-                   r.query.startsWith(QStringLiteral("print-window=%1&").arg(kind));
-        });
-        if (!report)
-            return std::nullopt;
-        return QUrlQuery(report->query);
+        return shell.waitForBeacon(QStringLiteral("print-window=%1&").arg(kind));
     }
 
-    DemoServer server;
-    std::unique_ptr<QWebEngineProfile> profile;
+    ShellSite site;
     QTemporaryDir output;
 };
 
 void TestE2ePrintWindows::initTestCase() {
-    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
-    profile.reset(createShellProfile());
-}
-
-void TestE2ePrintWindows::cleanupTestCase() {
-    profile.reset();
+    QVERIFY2(site.open(), qPrintable(site.errorString()));
 }
 
 void TestE2ePrintWindows::aWrittenPrintWindowShowsInItsTabAndPrints_data() {
@@ -61,14 +48,8 @@ void TestE2ePrintWindows::aWrittenPrintWindowShowsInItsTabAndPrints() {
     QFETCH(QString, kind);
     QFETCH(bool, printAtOnce);
     const QString pdf = output.filePath(kind + (printAtOnce ? "-printed.pdf" : ".pdf"));
-    int asked = 0;
-    PagePrinter::setSettingsDialog([&](const PdfMaker&, const QString&, QWidget*) {
-        ++asked;
-        PrintSettings settings;
-        settings.pdfPath = pdf;
-        return std::optional<PrintSettings>(settings);
-    });
-    ShellFixture shell(profile.get(), server);
+    ScriptedPrintDialog dialog(pdf);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/print.html?window=%1&now=%2&auto=1")
                                     .arg(kind, printAtOnce ? "1" : "0")));
@@ -102,7 +83,7 @@ void TestE2ePrintWindows::aWrittenPrintWindowShowsInItsTabAndPrints() {
         // Printed from the pop-up's tab, not from the opener's.
         QVERIFY(printed.wait(30000) || !printed.isEmpty());
         QCOMPARE(printed.first().first().toBool(), true);
-        QCOMPARE(asked, 1);
+        QCOMPARE(dialog.asked, 1);
         QVERIFY(!shell.mainBrowser()->printer()->isPrinting());
         QFile file(pdf);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -114,7 +95,7 @@ void TestE2ePrintWindows::aWrittenPrintWindowShowsInItsTabAndPrints() {
         QVERIFY(popup->printer()->print());
         QVERIFY(printed.wait(30000) || !printed.isEmpty());
         QCOMPARE(printed.first().first().toBool(), true);
-        QCOMPARE(asked, 1);
+        QCOMPARE(dialog.asked, 1);
     }
 
     // Still there once the document has been shown and painted for a while.
@@ -133,7 +114,7 @@ void TestE2ePrintWindows::theOtherTabsAndThePageSetupOutliveAPrintWindow() {
         return hive.value(group + QLatin1Char('/') + name, QStringLiteral("<absent>")).toString();
     };
     {
-        ShellFixture shell(profile.get(), server);
+        ShellFixture shell(site);
         QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
         QVERIFY(shell.openBatchOfPopups(1));
         WebBrowser* earlier = shell.browserOf(1);

@@ -3,8 +3,9 @@
 // with QtPdf (pages, paper, text, edges), exact page ranges, the page's own @page paper, its
 // print events as the server saw them, and a job through a CUPS scheduler of the test's own.
 #include "E2eMain.h"
+#include "ScriptedPrintDialog.h"
 #include "ShellFixture.h"
-#include "browser/BrowserProfile.h"
+#include "ShellSite.h"
 #include "browser/PagePrinter.h"
 #include "printing/DefaultPageLayout.h"
 #include "tests/common/PrivateCupsd.h"
@@ -184,9 +185,7 @@ class TestE2ePrinting : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
-    void init() { server.clearRequests(); }
-    void cleanup() { PagePrinter::setSettingsDialog(nullptr); }
+    void init() { site.server.clearRequests(); }
 
     void aPaperPrintsAsTextOnWholePages();
     void printEventsComeAroundThePrinting_data();
@@ -206,8 +205,7 @@ private slots:
 private:
     // The print dialog as the shell's is used: it previews (waits for the PDF of every page,
     // as its preview does) and then answers `settings`, or cancels.
-    struct Dialog {
-        int asked = 0;
+    struct Dialog : ScriptedPrintDialog {
         QString title;
         int previewPages = 0;
         QString paperId;             // the page's, for its print events
@@ -221,23 +219,17 @@ private:
     bool printPaper(const QString& query, const std::optional<PrintSettings>& settings,
                     bool* ok = nullptr, QStringList* errors = nullptr);
 
-    DemoServer server;
-    std::unique_ptr<QWebEngineProfile> profile;
+    ShellSite site;
     QTemporaryDir output;
 };
 
 void TestE2ePrinting::initTestCase() {
-    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
-    profile.reset(createShellProfile());
-}
-
-void TestE2ePrinting::cleanupTestCase() {
-    profile.reset();
+    QVERIFY2(site.open(), qPrintable(site.errorString()));
 }
 
 QStringList TestE2ePrinting::printEvents(const QString& paperId) const {
     QStringList events;
-    for (const RecordedRequest& r : server.requests()) {
+    for (const RecordedRequest& r : site.server.requests()) {
         const QUrlQuery query(r.query);
         if (r.path == QLatin1String("/quillnet/beacon") &&
             query.queryItemValue(QStringLiteral("paper")) == paperId)
@@ -247,28 +239,27 @@ QStringList TestE2ePrinting::printEvents(const QString& paperId) const {
 }
 
 void TestE2ePrinting::answerWith(Dialog& dialog, const std::optional<PrintSettings>& settings) {
-    PagePrinter::setSettingsDialog(
-        [this, &dialog, settings](const PdfMaker& makePdf, const QString& title, QWidget*) {
-            ++dialog.asked;
-            dialog.title = title;
-            dialog.eventsWhenAsked = printEvents(dialog.paperId);
-            QByteArray preview;
-            bool made = false;
-            makePdf(settings.value_or(toPdf({})), [&](const QByteArray& pdf, const QString&) {
-                preview = pdf;
-                made = true;
-            });
-            if (QTest::qWaitFor([&] { return made; }, 30000))
-                dialog.previewPages = readPdf(preview).pageCount;
-            return settings;
+    dialog.answer = [this, &dialog, settings](const PdfMaker& makePdf, const QString& title,
+                                              QWidget*) {
+        dialog.title = title;
+        dialog.eventsWhenAsked = printEvents(dialog.paperId);
+        QByteArray preview;
+        bool made = false;
+        makePdf(settings.value_or(toPdf({})), [&](const QByteArray& pdf, const QString&) {
+            preview = pdf;
+            made = true;
         });
+        if (QTest::qWaitFor([&] { return made; }, 30000))
+            dialog.previewPages = readPdf(preview).pageCount;
+        return settings;
+    };
 }
 
 bool TestE2ePrinting::printPaper(const QString& query, const std::optional<PrintSettings>& settings,
                                  bool* ok, QStringList* errors) {
     Dialog dialog;
     answerWith(dialog, settings);
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     if (!shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?") + query))
         return false;
     WebBrowser* main = shell.mainBrowser();
@@ -287,7 +278,7 @@ void TestE2ePrinting::aPaperPrintsAsTextOnWholePages() {
     const QString pdf = output.filePath(QStringLiteral("paper.pdf"));
     Dialog dialog;
     answerWith(dialog, toPdf(pdf));
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?pages=4")));
     WebBrowser* main = shell.mainBrowser();
     QSignalSpy printed(main->printer(), &PagePrinter::finished);
@@ -338,7 +329,7 @@ void TestE2ePrinting::printEventsComeAroundThePrinting() {
     QFile::remove(pdf);
     Dialog dialog;
     answerWith(dialog, confirmed ? std::optional(toPdf(pdf)) : std::nullopt);
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?pages=2")));
     WebBrowser* main = shell.mainBrowser();
     dialog.paperId = ShellFixture::runJavaScript(main, QStringLiteral("paperId")).toString();
@@ -412,7 +403,7 @@ void TestE2ePrinting::twentyPrintsInARow() {
     // A short paper and part of it: each print still makes the whole paper for its preview and
     // then the pages chosen, in a print of its own.
     answerWith(dialog, toPdf(pdf, range(2, 2)));
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?pages=2")));
     WebBrowser* main = shell.mainBrowser();
     dialog.paperId = ShellFixture::runJavaScript(main, QStringLiteral("paperId")).toString();
@@ -579,7 +570,7 @@ void TestE2ePrinting::theBackgroundsChoiceStaysWithItsPrint() {
     settings.backgroundGraphics = chosen;
     Dialog dialog;
     answerWith(dialog, settings);
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?pages=1")));
     WebBrowser* main = shell.mainBrowser();
     QWebEngineSettings* pageSettings = main->page()->settings();
@@ -605,7 +596,7 @@ void TestE2ePrinting::theBackgroundsChoiceStaysWithItsPrint() {
 }
 
 void TestE2ePrinting::aTabClosedWhileItsDialogIsOpenPrintsNothing() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?pages=2")));
     (void)ShellFixture::runJavaScript(
@@ -617,14 +608,15 @@ void TestE2ePrinting::aTabClosedWhileItsDialogIsOpenPrintsNothing() {
     bool previewed = false;
     // The user closes the pop-up's tab while its print dialog is open (after its preview), then
     // confirms.
-    PagePrinter::setSettingsDialog([&](const PdfMaker& makePdf, const QString&, QWidget*) {
+    ScriptedPrintDialog closing;
+    closing.answer = [&](const PdfMaker& makePdf, const QString&, QWidget*) {
         makePdf(toPdf(pdf),
                 [&](const QByteArray& bytes, const QString&) { previewed = !bytes.isEmpty(); });
         (void)QTest::qWaitFor([&] { return previewed; }, 30000);
         shell.doubleClickTab(1);
         (void)QTest::qWaitFor([&] { return shell.pageNames().size() == 1; }, 20000);
         return std::optional<PrintSettings>(toPdf(pdf));
-    });
+    };
     QVERIFY(!popup->printer()->print());
     QVERIFY(previewed);
     QCOMPARE(shell.pageNames(), QStringList{"jasfirst"});

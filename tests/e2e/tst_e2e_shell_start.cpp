@@ -2,15 +2,14 @@
 // The shell program itself, started as anyone could start it: nothing on its command line or in
 // its environment may steer its engine, and it still opens the start page. --help and --version
 // answer; a second start hands over to the running shell; as root, the sandbox switch is named.
+#include "ShellHome.h"
 #include "demo/DemoServer.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <memory>
@@ -31,59 +30,6 @@ bool somethingListensOn(quint16 port) {
 }
 
 } // namespace
-
-// The shell's own settings, data, cache and runtime folder, headless, its start page on the demo
-// server; every start made from it is of the same user and profile.
-class ShellHome {
-public:
-    explicit ShellHome(const DemoServer& server) {
-        QSettings settings(m_home.filePath(QStringLiteral("config/tiku-shell/tiku-shell.conf")),
-                           QSettings::IniFormat);
-        settings.setValue(QStringLiteral("server/start_host"), server.hostAndPort());
-        settings.setValue(QStringLiteral("server/scan_host"), server.hostAndPort());
-        QDir().mkpath(runtimeFolder());
-        QFile::setPermissions(runtimeFolder(),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_environment = QProcessEnvironment::systemEnvironment();
-        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath("config"));
-        m_environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath("data"));
-        m_environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath("cache"));
-        m_environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeFolder());
-        if (m_environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty())
-            m_environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    }
-    QString runtimeFolder() const { return m_home.filePath(QStringLiteral("run")); }
-    QProcessEnvironment& environment() { return m_environment; }
-
-    std::unique_ptr<QProcess> start(const QStringList& arguments = {}) {
-        auto shell = std::make_unique<QProcess>();
-        shell->setProcessEnvironment(m_environment);
-        shell->start(QStringLiteral(TIKU_SHELL_PROGRAM), arguments);
-        return shell;
-    }
-
-private:
-    QTemporaryDir m_home;
-    QProcessEnvironment m_environment;
-};
-
-// Ends a shell the test started, by its own process.
-void endShell(QProcess& shell) {
-    if (shell.state() == QProcess::NotRunning)
-        return;
-    shell.terminate();
-    if (!shell.waitForFinished(20000)) {
-        shell.kill();
-        shell.waitForFinished(20000);
-    }
-}
-
-int startPageRequests(const DemoServer& server) {
-    int count = 0;
-    for (const RecordedRequest& request : server.requests())
-        count += request.method == "GET" && request.path == QLatin1String("/quillnet/");
-    return count;
-}
 
 class TestE2eShellStart : public QObject {
     Q_OBJECT
@@ -113,57 +59,30 @@ void TestE2eShellStart::engineSwitchesFromOutsideOpenNoDebuggingPort_data() {
 void TestE2eShellStart::engineSwitchesFromOutsideOpenNoDebuggingPort() {
     DemoServer server;
     QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
-    QTemporaryDir home;
+    ShellHome home(server);
     QVERIFY(home.isValid());
-    const QString config = home.filePath(QStringLiteral("config"));
-    {
-        QSettings settings(config + QStringLiteral("/tiku-shell/tiku-shell.conf"),
-                           QSettings::IniFormat);
-        settings.setValue(QStringLiteral("server/start_host"), server.hostAndPort());
-        settings.setValue(QStringLiteral("server/scan_host"), server.hostAndPort());
-    }
     const quint16 port = freePort();
     QVERIFY(port);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    if (environment.value(QStringLiteral("QT_QPA_PLATFORM")).isEmpty())
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
-    environment.remove(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"));
+    home.environment().remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+    home.environment().remove(QStringLiteral("QTWEBENGINE_REMOTE_DEBUGGING"));
     QFETCH(QStringList, arguments);
     QFETCH(QString, variable);
     QFETCH(QString, value);
     if (!variable.isEmpty())
-        environment.insert(variable, value.arg(port));
+        home.environment().insert(variable, value.arg(port));
     for (QString& argument : arguments)
         argument = argument.arg(port);
 
-    QProcess shell;
-    shell.setProcessEnvironment(environment);
-    shell.setProcessChannelMode(QProcess::MergedChannels);
-    shell.start(QStringLiteral(TIKU_SHELL_PROGRAM), arguments);
-    QVERIFY2(shell.waitForStarted(), qPrintable(shell.errorString()));
+    const auto shell = home.start(arguments, QProcess::MergedChannels);
+    QVERIFY2(shell->waitForStarted(), qPrintable(shell->errorString()));
 
     // The start page arrives; by then the engine has long started whatever it was told to.
-    const bool startPageAsked = QTest::qWaitFor(
-        [&] {
-            for (const RecordedRequest& request : server.requests())
-                if (request.method == "GET" && request.path == QLatin1String("/quillnet/"))
-                    return true;
-            return shell.state() == QProcess::NotRunning;
-        },
-        60000);
-    const bool stillRunning = shell.state() == QProcess::Running;
+    const bool startPageAsked = waitForStartPageOrEnd(server, *shell);
+    const bool stillRunning = shell->state() == QProcess::Running;
     const bool debuggingPortOpen = somethingListensOn(port);
-    shell.terminate();
-    if (!shell.waitForFinished(20000)) {
-        shell.kill();
-        shell.waitForFinished(20000);
-    }
-    const QString output = QString::fromLocal8Bit(shell.readAll());
+    endShell(*shell);
+    const QString output = QString::fromLocal8Bit(shell->readAll());
 
     QVERIFY2(startPageAsked && stillRunning, qPrintable(output));
     QVERIFY2(!debuggingPortOpen, qPrintable(output));

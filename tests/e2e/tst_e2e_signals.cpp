@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The real program, ended from outside while its start page is open, also while a box is open
 // over the window: the print header and footer are restored before it exits.
+#include "ShellHome.h"
 #include "demo/DemoServer.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,6 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 #include <memory>
@@ -69,46 +69,22 @@ private:
 class TestE2eSignals : public QObject {
     Q_OBJECT
 private slots:
-    void init() { m_homeDir = std::make_unique<QTemporaryDir>(); }
     void anEndingSignalRestoresThePageSetupThenExits_data();
     void anEndingSignalRestoresThePageSetupThenExits();
     void anEndingSignalEndsABoxOverTheWindow_data();
     void anEndingSignalEndsABoxOverTheWindow();
 
 private:
-    // The shell with its own settings, data and cache, headless, its start page on `host`.
-    void startShell(QProcess& shell, const QString& host);
     // Sends `signal` and waits for the shell to end; true when it exited normally, with 0.
     static bool endsWith(QProcess& shell, int signal);
-    QString stored(const QString& name);
-    // Makes the page-setup store a folder, which nothing can be written to.
-    void makeStoreUnwritable();
-
-    std::unique_ptr<QTemporaryDir> m_homeDir;
-    QTemporaryDir& m_home() { return *m_homeDir; }
-};
-
-void TestE2eSignals::startShell(QProcess& shell, const QString& host) {
-    const QString config = m_home().filePath(QStringLiteral("config"));
-    {
-        QSettings settings(config + QStringLiteral("/tiku-shell/tiku-shell.conf"),
-                           QSettings::IniFormat);
-        settings.setValue(QStringLiteral("server/start_host"), host);
-        settings.setValue(QStringLiteral("server/scan_host"), host);
+    // The shell's store of the print header and footer, in `home`.
+    static QString hivePath(const ShellHome& home) {
+        return home.filePath(QStringLiteral("config/tiku-shell/HKEY_CURRENT_USER.ini"));
     }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_home().filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"),
-                       m_home().filePath(QStringLiteral("cache")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home().filePath(QStringLiteral("run")));
-    QDir().mkpath(m_home().filePath(QStringLiteral("run")));
-    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    shell.setProcessEnvironment(environment);
-    shell.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    shell.start(QStringLiteral(TIKU_SHELL_BINARY), {});
-}
+    static QString stored(const ShellHome& home, const QString& name);
+    // Makes the page-setup store a folder, which nothing can be written to.
+    static void makeStoreUnwritable(const ShellHome& home);
+};
 
 bool TestE2eSignals::endsWith(QProcess& shell, int signal) {
     if (::kill(pid_t(shell.processId()), signal) != 0)
@@ -123,19 +99,15 @@ bool TestE2eSignals::endsWith(QProcess& shell, int signal) {
     return shell.exitStatus() == QProcess::NormalExit && shell.exitCode() == 0;
 }
 
-QString TestE2eSignals::stored(const QString& name) {
-    const QString hive =
-        m_home().filePath(QStringLiteral("config/tiku-shell/HKEY_CURRENT_USER.ini"));
-    return QSettings(hive, QSettings::IniFormat)
+QString TestE2eSignals::stored(const ShellHome& home, const QString& name) {
+    return QSettings(hivePath(home), QSettings::IniFormat)
         .value(kGroup + QLatin1Char('/') + name, QStringLiteral("<absent>"))
         .toString();
 }
 
-void TestE2eSignals::makeStoreUnwritable() {
-    const QString hive =
-        m_home().filePath(QStringLiteral("config/tiku-shell/HKEY_CURRENT_USER.ini"));
-    QFile::remove(hive);
-    QDir().mkpath(hive);
+void TestE2eSignals::makeStoreUnwritable(const ShellHome& home) {
+    QFile::remove(hivePath(home));
+    QDir().mkpath(hivePath(home));
 }
 
 void TestE2eSignals::anEndingSignalRestoresThePageSetupThenExits_data() {
@@ -149,33 +121,24 @@ void TestE2eSignals::anEndingSignalRestoresThePageSetupThenExits() {
     QFETCH(int, signal);
     DemoServer server;
     QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
+    ShellHome home(server);
     {
-        QSettings before(
-            m_home().filePath(QStringLiteral("config/tiku-shell/HKEY_CURRENT_USER.ini")),
-            QSettings::IniFormat);
+        QSettings before(hivePath(home), QSettings::IniFormat);
         before.setValue(kGroup + QStringLiteral("/header"), QStringLiteral("&t"));
         before.setValue(kGroup + QStringLiteral("/footer"), QStringLiteral("&u"));
     }
-    QProcess shell;
-    startShell(shell, server.hostAndPort());
-    QVERIFY2(shell.waitForStarted(), qPrintable(shell.errorString()));
+    const auto shell = home.start({}, QProcess::ForwardedErrorChannel);
+    QVERIFY2(shell->waitForStarted(), qPrintable(shell->errorString()));
 
-    const bool startPageAsked = QTest::qWaitFor(
-        [&] {
-            for (const RecordedRequest& r : server.requests())
-                if (r.method == "GET" && r.path == QLatin1String("/quillnet/"))
-                    return true;
-            return shell.state() == QProcess::NotRunning;
-        },
-        60000);
+    const bool startPageAsked = waitForStartPageOrEnd(server, *shell);
     QVERIFY(startPageAsked);
-    QCOMPARE(shell.state(), QProcess::Running);
-    QCOMPARE(stored(QStringLiteral("header")), QString());
-    QCOMPARE(stored(QStringLiteral("footer")), QString());
+    QCOMPARE(shell->state(), QProcess::Running);
+    QCOMPARE(stored(home, QStringLiteral("header")), QString());
+    QCOMPARE(stored(home, QStringLiteral("footer")), QString());
 
-    QVERIFY(endsWith(shell, signal));
-    QCOMPARE(stored(QStringLiteral("header")), QStringLiteral("&w&b页码，&p/&P"));
-    QCOMPARE(stored(QStringLiteral("footer")), QStringLiteral("&u&b&d"));
+    QVERIFY(endsWith(*shell, signal));
+    QCOMPARE(stored(home, QStringLiteral("header")), QStringLiteral("&w&b页码，&p/&P"));
+    QCOMPARE(stored(home, QStringLiteral("footer")), QStringLiteral("&u&b&d"));
 }
 
 void TestE2eSignals::anEndingSignalEndsABoxOverTheWindow_data() {
@@ -195,11 +158,11 @@ void TestE2eSignals::anEndingSignalEndsABoxOverTheWindow() {
     QFETCH(bool, storeWritable);
     BoxPageServer server(script);
     QVERIFY(server.listen());
+    ShellHome home(server.hostAndPort());
     if (!storeWritable)
-        makeStoreUnwritable();
-    QProcess shell;
-    startShell(shell, server.hostAndPort());
-    QVERIFY2(shell.waitForStarted(), qPrintable(shell.errorString()));
+        makeStoreUnwritable(home);
+    const auto shell = home.start({}, QProcess::ForwardedErrorChannel);
+    QVERIFY2(shell->waitForStarted(), qPrintable(shell->errorString()));
     if (blocksThePage) {
         QVERIFY(QTest::qWaitFor([&] { return server.paths().contains("/quillnet/"); }, 60000));
         // The box is open: the page's script has not gone on past it.
@@ -213,12 +176,12 @@ void TestE2eSignals::anEndingSignalEndsABoxOverTheWindow() {
         QTest::qWait(3000);
         QVERIFY(server.paths().isEmpty());
     }
-    QCOMPARE(shell.state(), QProcess::Running);
+    QCOMPARE(shell->state(), QProcess::Running);
 
-    QVERIFY(endsWith(shell, SIGTERM));
+    QVERIFY(endsWith(*shell, SIGTERM));
     if (storeWritable) {
-        QCOMPARE(stored(QStringLiteral("header")), QStringLiteral("&w&b页码，&p/&P"));
-        QCOMPARE(stored(QStringLiteral("footer")), QStringLiteral("&u&b&d"));
+        QCOMPARE(stored(home, QStringLiteral("header")), QStringLiteral("&w&b页码，&p/&P"));
+        QCOMPARE(stored(home, QStringLiteral("footer")), QStringLiteral("&u&b&d"));
     }
 }
 

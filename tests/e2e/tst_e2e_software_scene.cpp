@@ -2,8 +2,9 @@
 // The shell drawing through Qt Quick's software scene graph, as chosen where OpenGL is a software
 // rasteriser: pages show, repaint after tab switches (a hidden tab gives up its image), and print.
 #include "E2eMain.h"
+#include "ScriptedPrintDialog.h"
 #include "ShellFixture.h"
-#include "browser/BrowserProfile.h"
+#include "ShellSite.h"
 #include "browser/HiddenViewBuffers.h"
 #include "browser/PagePrinter.h"
 #include "browser/SceneRenderer.h"
@@ -75,9 +76,7 @@ class TestE2eSoftwareScene : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
-    void init() { server.clearRequests(); }
-    void cleanup() { PagePrinter::setSettingsDialog(nullptr); }
+    void init() { site.server.clearRequests(); }
 
     void aPageShows();
     void tabsRepaintAfterSwitches();
@@ -86,23 +85,17 @@ private slots:
     void aPagePrints();
 
 private:
-    DemoServer server;
-    std::unique_ptr<QWebEngineProfile> profile;
+    ShellSite site;
     QTemporaryDir output;
 };
 
 void TestE2eSoftwareScene::initTestCase() {
     QCOMPARE(sceneRenderer(), SceneRenderer::Software);
-    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
-    profile.reset(createShellProfile());
-}
-
-void TestE2eSoftwareScene::cleanupTestCase() {
-    profile.reset();
+    QVERIFY2(site.open(), qPrintable(site.errorString()));
 }
 
 void TestE2eSoftwareScene::aPageShows() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));
@@ -132,7 +125,7 @@ void TestE2eSoftwareScene::aPageShows() {
 }
 
 void TestE2eSoftwareScene::tabsRepaintAfterSwitches() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(shell.openPopupFromMainTab(QStringLiteral("open-popup")));
@@ -160,7 +153,7 @@ void TestE2eSoftwareScene::tabsRepaintAfterSwitches() {
 // to the heap the moment the tab is hidden, and the tab draws anew when it shows again.
 void TestE2eSoftwareScene::aHiddenTabGivesUpItsImage() {
     QVERIFY(checkHiddenViewBuffers());
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(ShellFixture::waitIdle(main));
@@ -190,7 +183,7 @@ void TestE2eSoftwareScene::aHiddenTabGivesUpItsImage() {
 // What a page holds stays over its tab's hides, the image given up each time: what was typed,
 // where it was scrolled to, and its timers, which keep running in the background.
 void TestE2eSoftwareScene::aHiddenTabKeepsWhatItHolds() {
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(shell.openPopupFromMainTab(QStringLiteral("open-popup")));
@@ -230,12 +223,8 @@ void TestE2eSoftwareScene::aHiddenTabKeepsWhatItHolds() {
 
 void TestE2eSoftwareScene::aPagePrints() {
     const QString pdf = output.filePath(QStringLiteral("software.pdf"));
-    PagePrinter::setSettingsDialog([&](const PdfMaker&, const QString&, QWidget*) {
-        PrintSettings settings;
-        settings.pdfPath = pdf;
-        return std::optional<PrintSettings>(settings);
-    });
-    ShellFixture shell(profile.get(), server);
+    const ScriptedPrintDialog dialog(pdf);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/print.html")));
     WebBrowser* main = shell.mainBrowser();

@@ -4,7 +4,7 @@
 // that the page never gets the menu key. Also what each tab tells of the page it holds.
 #include "E2eMain.h"
 #include "ShellFixture.h"
-#include "browser/BrowserProfile.h"
+#include "ShellSite.h"
 
 #include <QMenu>
 
@@ -12,7 +12,6 @@ class TestE2eTabHabits : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -37,29 +36,22 @@ private:
         return focus && shell->browserOf(activeIndex())->isAncestorOf(focus);
     }
 
-    DemoServer server;
-    std::unique_ptr<QWebEngineProfile> profile;
+    ShellSite site;
     std::unique_ptr<ShellFixture> shell;
 };
 
 void TestE2eTabHabits::initTestCase() {
-    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
-    profile.reset(createShellProfile());
-}
-
-void TestE2eTabHabits::cleanupTestCase() {
-    profile.reset();
+    QVERIFY2(site.open(), qPrintable(site.errorString()));
 }
 
 // The shell on the batch page, which has opened two pop-ups; the last one is in view.
 void TestE2eTabHabits::init() {
-    shell = std::make_unique<ShellFixture>(profile.get(), server);
-    shell->form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(shell->form.get()));
+    shell = std::make_unique<ShellFixture>(site);
+    QVERIFY(shell->activateWindow());
     QVERIFY(shell->openBatchOfPopups(2));
     QCOMPARE(activeIndex(), 2);
     QTRY_VERIFY(focusInActivePage());
-    server.clearRequests();
+    site.server.clearRequests();
 }
 
 void TestE2eTabHabits::cleanup() {
@@ -137,9 +129,9 @@ void TestE2eTabHabits::ctrlWClosesPopupsAndNeverTheMainTab() {
     QTRY_COMPARE(shell->pageNames(), QStringList{"jasfirst"});
     type(Qt::Key_W, Qt::ControlModifier);
     QCOMPARE(shell->pageNames(), QStringList{"jasfirst"});
-    // The main tab's page was left alone: not reloaded, nothing asked of the server.
+    // The main tab's page was left alone: not reloaded, nothing asked of the site.server.
     QTest::qWait(300);
-    QVERIFY(server.requests().isEmpty());
+    QVERIFY(site.server.requests().isEmpty());
     QCOMPARE(shell->mainBrowser()->page()->url(),
              QUrl(shell->siteUrl(QStringLiteral("/quillnet/batch.html?n=2&auto=1"))));
     QVERIFY(shell->errors.isEmpty());

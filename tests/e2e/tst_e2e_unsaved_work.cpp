@@ -5,7 +5,7 @@
 #include "E2eMain.h"
 #include "ScriptedDialogs.h"
 #include "ShellFixture.h"
-#include "browser/BrowserProfile.h"
+#include "ShellSite.h"
 #include "printing/Registry.h"
 
 #include <QUrlQuery>
@@ -25,8 +25,7 @@ class TestE2eUnsavedWork : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase() { profile.reset(); }
-    void init() { server.clearRequests(); }
+    void init() { site.server.clearRequests(); }
 
     void closingTheWindowAsksThePage_data();
     void closingTheWindowAsksThePage();
@@ -46,13 +45,11 @@ private:
     // The pages whose pagehide or unload handler told the server they were left, once each.
     QStringList leftPages(const QString& event) const;
 
-    DemoServer server;
-    std::unique_ptr<QWebEngineProfile> profile;
+    ShellSite site;
 };
 
 void TestE2eUnsavedWork::initTestCase() {
-    QVERIFY2(server.listen() != 0, qPrintable(server.errorString()));
-    profile.reset(createShellProfile());
+    QVERIFY2(site.open(), qPrintable(site.errorString()));
 }
 
 bool TestE2eUnsavedWork::typeDraft(WebBrowser* browser) {
@@ -87,7 +84,7 @@ bool TestE2eUnsavedWork::wasAskedToLeave(const ScriptedDialogs& dialogs) {
 
 QStringList TestE2eUnsavedWork::leftPages(const QString& event) const {
     QStringList pages;
-    for (const RecordedRequest& r : server.requests()) {
+    for (const RecordedRequest& r : site.server.requests()) {
         const QUrlQuery query(r.query);
         if (r.path == QLatin1String("/quillnet/beacon") && query.hasQueryItem("left") &&
             query.queryItemValue("event") == event)
@@ -107,7 +104,7 @@ void TestE2eUnsavedWork::closingTheWindowAsksThePage() {
     QFETCH(bool, leave);
     ScriptedDialogs dialogs;
     dialogs.confirmAnswer = leave;
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     // A pop-up without unsaved work is asked too, and agrees without a word.
     QVERIFY(shell.openPopupFromMainTab(QStringLiteral("open-popup")));
@@ -147,7 +144,7 @@ void TestE2eUnsavedWork::aRefusedCloseUnloadsNoPage() {
     QFETCH(bool, leave);
     ScriptedDialogs dialogs;
     dialogs.confirmAnswer = leave;
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     WebBrowser* main = shell.mainBrowser();
     // The start page, and the pop-ups it opens, tell the server when they are left.
@@ -162,7 +159,7 @@ void TestE2eUnsavedWork::aRefusedCloseUnloadsNoPage() {
     WebBrowser* compose = shell.browserOf(2);
     shell.pages()->setActivePage(shell.pages()->Pages(2));
     QVERIFY(typeDraft(compose));
-    server.clearRequests();
+    site.server.clearRequests();
     const QStringList allPages = {"/quillnet/?leave-beacons=1", "/quillnet/compose.html",
                                   "/quillnet/popup.html?q=101", "/quillnet/popup.html?q=101"};
 
@@ -186,7 +183,7 @@ void TestE2eUnsavedWork::aRefusedCloseUnloadsNoPage() {
     QVERIFY(ShellFixture::waitIdle(compose));
     QTRY_COMPARE_WITH_TIMEOUT(leftPages("unload"), QStringList{"/quillnet/compose.html"}, 20000);
     QCOMPARE(leftPages("pagehide"), QStringList{"/quillnet/compose.html"});
-    server.clearRequests();
+    site.server.clearRequests();
     // Closed again with nothing left to lose, every page the window holds now is unloaded and
     // the window goes.
     const QStringList pagesAfterSaving = {"/quillnet/?leave-beacons=1", "/quillnet/compose",
@@ -207,7 +204,7 @@ void TestE2eUnsavedWork::doubleClickingAPopupAsksItsPage() {
     QFETCH(bool, leave);
     ScriptedDialogs dialogs;
     dialogs.confirmAnswer = leave;
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     QVERIFY(shell.openPopupFromMainTab(QStringLiteral("open-compose")));
     const QPointer<WebBrowser> popup = shell.browserOf(1);
@@ -240,14 +237,14 @@ void TestE2eUnsavedWork::reloadingAsksInChinese() {
     QFETCH(bool, leave);
     ScriptedDialogs dialogs;
     dialogs.confirmAnswer = leave;
-    ShellFixture shell(profile.get(), server);
+    ShellFixture shell(site);
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/compose.html")));
     WebBrowser* main = shell.mainBrowser();
     QVERIFY(typeDraft(main));
     const auto editorLoads = [&] {
         int loads = 0;
-        for (const RecordedRequest& r : server.requests())
+        for (const RecordedRequest& r : site.server.requests())
             loads += r.method == "GET" && r.path == QLatin1String("/quillnet/compose.html");
         return loads;
     };

@@ -2,10 +2,9 @@
 // The real window's life: print header and footer blank while open, restored on close; a close
 // while a download runs asks first.
 #include "E2eMain.h"
-#include "ScriptedDialogs.h"
 #include "ShellFixture.h"
-#include "StallingServer.h"
-#include "browser/BrowserProfile.h"
+#include "ShellSite.h"
+#include "StalledDownload.h"
 #include "browser/DownloadManager.h"
 #include "browser/DownloadsClosing.h"
 #include "printing/Registry.h"
@@ -25,9 +24,8 @@ private slots:
 };
 
 void TestE2eWindowLife::pageSetupIsBlankWhileOpenAndRestoredOnClose() {
-    DemoServer server;
-    QVERIFY(server.listen());
-    std::unique_ptr<QWebEngineProfile> profile(createShellProfile());
+    ShellSite site;
+    QVERIFY(site.open());
     const QString group = QStringLiteral("SoftWare/Microsoft/Internet Explorer/PageSetup");
     const auto read = [&](const QString& name) {
         QSettings hive(Registry::hivePath(), QSettings::IniFormat);
@@ -39,7 +37,7 @@ void TestE2eWindowLife::pageSetupIsBlankWhileOpenAndRestoredOnClose() {
         hive.setValue(group + QStringLiteral("/footer"), QStringLiteral("&u"));
     }
     {
-        ShellFixture shell(profile.get(), server);
+        ShellFixture shell(site);
         QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
         QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
         QCOMPARE(read(QStringLiteral("header")), QString());
@@ -61,18 +59,14 @@ void TestE2eWindowLife::closingDuringADownloadAsksFirst_data() {
 // A download that stays running (the server holds it), and the window closed over it.
 void TestE2eWindowLife::closingDuringADownloadAsksFirst() {
     QFETCH(bool, closeAnyway);
-    DemoServer server;
-    QVERIFY(server.listen());
-    std::unique_ptr<QWebEngineProfile> profile(createShellProfile());
-    StallingServer stalling(StallingServer::Then::Hold, 2000000, 25000);
-    QVERIFY(stalling.listen());
-    QTemporaryDir chosenFolder;
-    ScriptedDialogs dialogs;
-    dialogs.savePath = chosenFolder.filePath(QStringLiteral("held.zip"));
-    ShellFixture shell(profile.get(), server);
+    ShellSite site;
+    QVERIFY(site.open());
+    StalledDownload stalled(StallingServer::Then::Hold, 2000000, 25000, QStringLiteral("held.zip"));
+    QVERIFY(stalled.server.listen());
+    ShellFixture shell(site);
     QVERIFY(ShellFixture::waitIdle(shell.mainBrowser()));
-    shell.mainBrowser()->Navigate(stalling.url());
-    DownloadManager* downloads = DownloadManager::of(profile.get());
+    shell.mainBrowser()->Navigate(stalled.server.url());
+    DownloadManager* downloads = DownloadManager::of(site.profile());
     QTRY_VERIFY_WITH_TIMEOUT(downloads->running().size() == 1 &&
                                  downloads->running().first()->receivedBytes() == 25000,
                              20000);
@@ -110,7 +104,7 @@ void TestE2eWindowLife::closingDuringADownloadAsksFirst() {
         download && download->state() == QWebEngineDownloadRequest::DownloadCancelled, 20000);
     // Cancelled, not left half-written.
     QTRY_COMPARE_WITH_TIMEOUT(
-        QDir(chosenFolder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+        QDir(stalled.folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
         QStringList(), 20000);
     QCOMPARE(shell.errors, QStringList());
 }
