@@ -95,30 +95,37 @@ void TestE2eBrowserHabits::cancellingThePrintDialogPrintsNothing() {
 void TestE2eBrowserHabits::aPrintLoopGetsOneDialogAndTheWindowStillCloses() {
     ShellFixture shell(site);
     ScriptedPrintDialog dialog;
+    // The page's loop may end before its first print reaches the shell, or while the dialog is
+    // open, or only once it has closed (a print can wait for the dialog, as in browsers): its
+    // last beacon is watched for from the start, and each order passes.
     bool loopEnded = false;
+    QEventLoop* openDialog = nullptr;
+    QObject listener;
+    connect(&site.server, &DemoServer::requestReceived, &listener, [&](const RecordedRequest& r) {
+        if (r.path == QLatin1String("/quillnet/beacon") &&
+            r.query.startsWith(QLatin1String("runaway=print&done=300"))) {
+            loopEnded = true;
+            if (openDialog)
+                openDialog->quit();
+        }
+    });
     // The dialog stays open, running its own loop as a real one does, until the page has made all
     // its calls; a person would then cancel it.
     dialog.answer = [&](const PdfMaker&, const QString&, QWidget*) -> std::optional<PrintSettings> {
         if (dialog.asked > 1)
             return std::nullopt; // a second dialog: already wrong, and not left open
         QEventLoop dialogLoop;
-        const auto connection = connect(
-            &site.server, &DemoServer::requestReceived, &dialogLoop, [&](const RecordedRequest& r) {
-                if (r.path == QLatin1String("/quillnet/beacon") &&
-                    r.query.startsWith(QLatin1String("runaway=print&done=300"))) {
-                    loopEnded = true;
-                    dialogLoop.quit();
-                }
-            });
+        openDialog = &dialogLoop;
         QTimer::singleShot(60000, &dialogLoop, &QEventLoop::quit);
         if (!loopEnded)
             dialogLoop.exec();
-        disconnect(connection);
+        openDialog = nullptr;
         return std::nullopt;
     };
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/runaway.html?kind=print&n=300")));
     ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("start-runaway"));
     QTRY_VERIFY_WITH_TIMEOUT(loopEnded, 70000);
+    QTRY_COMPARE(dialog.asked, 1);
     // What the page asked for while the dialog was open was dropped, not kept for later.
     (void)ShellFixture::runJavaScript(shell.mainBrowser(), QStringLiteral("1"));
     QCOMPARE(dialog.asked, 1);
