@@ -24,6 +24,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <iterator>
 #include <utility>
@@ -318,8 +319,11 @@ void WebBrowser::ExecWB(int cmdId, int /*cmdExecOpt*/, const std::optional<QVari
 }
 
 // The engine runs the page's beforeunload handler, which may ask the user (ShellPage); the page
-// then either asks to close its window or reports that the user stayed.
+// then either asks to close its window or reports that the user stayed. A page that closed
+// itself has been asked already: its handler runs again, but the user is not asked twice.
 void WebBrowser::RequestClose(CloseAnswer answer) {
+    if (std::exchange(m_pageClosedItself, false))
+        m_page->leaveOnceWithoutAsking(true);
     m_closeAnswer = std::move(answer);
     m_page->triggerAction(QWebEnginePage::RequestClose);
 }
@@ -399,7 +403,7 @@ void WebBrowser::answerCloseRequest(bool mayClose) {
     CloseAnswer answer = std::exchange(m_closeAnswer, nullptr);
     if (!answer) {
         if (mayClose)
-            QMetaObject::invokeMethod(this, &WebBrowser::raiseWindowClosing, Qt::QueuedConnection);
+            tellPageClosedItself();
         return;
     }
     QMetaObject::invokeMethod(
@@ -409,6 +413,30 @@ void WebBrowser::answerCloseRequest(bool mayClose) {
                 deliverCloseAnswer(answer, mayClose);
         },
         Qt::QueuedConnection);
+}
+
+// A page whose window.close() went through is marked closing (window.closed) once its
+// beforeunload handlers agreed, the user asked where they wanted to; a close its opener asked for
+// from another page process is not, and is asked as on a double-click. A page too busy to answer
+// is asked too.
+void WebBrowser::tellPageClosedItself() {
+    const int question = ++m_closedQuestion;
+    const QPointer<WebBrowser> self(this);
+    m_page->runJavaScript(QStringLiteral("window.closed"), QWebEngineScript::ApplicationWorld,
+                          [self, question](const QVariant& closed) {
+                              if (closed.isValid() && self)
+                                  self->answerClosedItself(question, closed.toBool());
+                          });
+    QTimer::singleShot(kAskAnswerMs, this,
+                       [this, question] { answerClosedItself(question, false); });
+}
+
+void WebBrowser::answerClosedItself(int question, bool alreadyAsked) {
+    if (question != m_closedQuestion)
+        return;
+    ++m_closedQuestion;
+    m_pageClosedItself = alreadyAsked;
+    QMetaObject::invokeMethod(this, &WebBrowser::raiseWindowClosing, Qt::QueuedConnection);
 }
 
 BrowserDispatch WebBrowser::Application() const {

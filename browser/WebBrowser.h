@@ -67,6 +67,8 @@ private:
     bool onNavigationRequest(const QUrl& url, bool isMainFrame);
     void answerCloseRequest(bool mayClose);
     void answerAskToClose(int question, bool pageWouldAsk);
+    void tellPageClosedItself();
+    void answerClosedItself(int question, bool alreadyAsked);
 
     QWebEngineView* m_view = nullptr;
     ShellPage* m_page = nullptr;
@@ -80,4 +82,6 @@ private:
     CloseAnswer m_closeAnswer;
     CloseAnswer m_askAnswer;
     int m_askQuestion = 0;
+    int m_closedQuestion = 0;
+    bool m_pageClosedItself = false;
 };

@@ -33,6 +33,8 @@ private slots:
     void aRefusedCloseUnloadsNoPage();
     void doubleClickingAPopupAsksItsPage_data();
     void doubleClickingAPopupAsksItsPage();
+    void aPopupClosedByScriptAsksOnce_data();
+    void aPopupClosedByScriptAsksOnce();
     void reloadingAsksInChinese_data();
     void reloadingAsksInChinese();
 
@@ -223,6 +225,56 @@ void TestE2eUnsavedWork::doubleClickingAPopupAsksItsPage() {
     QVERIFY(!popup.isNull());
     // Saved, it closes on the next double-click without asking.
     shell.doubleClickTab(1);
+    QTRY_COMPARE_WITH_TIMEOUT(shell.pageNames(), QStringList{"jasfirst"}, 20000);
+    QCOMPARE(dialogs.kinds(), QStringList{"confirm"});
+}
+
+void TestE2eUnsavedWork::aPopupClosedByScriptAsksOnce_data() {
+    QTest::addColumn<bool>("byOpener"); // else the pop-up's own window.close()
+    QTest::addColumn<bool>("leave");
+    QTest::newRow("itself, the user leaves") << false << true;
+    QTest::newRow("itself, the user stays") << false << false;
+    QTest::newRow("by its opener, the user leaves") << true << true;
+    QTest::newRow("by its opener, the user stays") << true << false;
+}
+
+// window.close() over a draft: the user is asked once, not again for the tab the close then
+// takes; staying keeps the page working, and a later close goes without a word once saved.
+void TestE2eUnsavedWork::aPopupClosedByScriptAsksOnce() {
+    QFETCH(bool, byOpener);
+    QFETCH(bool, leave);
+    ScriptedDialogs dialogs;
+    dialogs.confirmAnswer = leave;
+    ShellFixture shell(site);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+    WebBrowser* main = shell.mainBrowser();
+    QVERIFY(ShellFixture::waitIdle(main));
+    ShellFixture::runJavaScript(
+        main, QStringLiteral("window.kept = window.open('/quillnet/compose.html'); 1"));
+    QTRY_COMPARE_WITH_TIMEOUT(shell.pages()->PageCount(), 2, 20000);
+    const QPointer<WebBrowser> popup = shell.browserOf(1);
+    QVERIFY(shell.waitForGet(QStringLiteral("/quillnet/compose.html")));
+    QVERIFY(typeDraft(popup));
+    const auto closeByScript = [&] {
+        if (byOpener)
+            ShellFixture::runJavaScript(main, QStringLiteral("window.kept.close(); 1"));
+        else
+            ShellFixture::runJavaScript(popup, QStringLiteral("window.close(); 1"));
+    };
+
+    closeByScript();
+    QVERIFY(wasAskedToLeave(dialogs));
+    if (leave) {
+        QTRY_COMPARE_WITH_TIMEOUT(shell.pageNames(), QStringList{"jasfirst"}, 20000);
+        QVERIFY(popup.isNull());
+        QCOMPARE(dialogs.kinds(), QStringList{"confirm"});
+        return;
+    }
+    QVERIFY(saveDraft(shell, popup));
+    QCOMPARE(shell.pageNames(), (QStringList{"jasfirst", "jasfirst1"}));
+    QCOMPARE(ShellFixture::runJavaScript(popup, QStringLiteral("window.closed")), QVariant(false));
+    QVERIFY(ShellFixture::waitIdle(popup));
+    closeByScript();
     QTRY_COMPARE_WITH_TIMEOUT(shell.pageNames(), QStringList{"jasfirst"}, 20000);
     QCOMPARE(dialogs.kinds(), QStringList{"confirm"});
 }
