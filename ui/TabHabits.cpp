@@ -75,8 +75,9 @@ void TForm1::WebBrowser1DownloadOnly(Browser* Sender) {
     closePopupTab(qobject_cast<TabSheet*>(Sender->parentWidget()));
 }
 
-// A pop-up its page closes (a "close window" button) goes as on a double-click, its page asked
-// first; the main tab stays, as a browser keeps a window no script opened.
+// A pop-up its page closes (a "close window" button) goes as on a double-click; a page that was
+// asked by its own window.close() is not asked again. The main tab stays, as a browser keeps a
+// window no script opened.
 void TForm1::WebBrowser1WindowClosing(Browser* Sender) {
     closePopupTab(qobject_cast<TabSheet*>(Sender->parentWidget()));
 }
