@@ -140,6 +140,7 @@ void TestE2eTabHabits::ctrlWClosesPopupsAndNeverTheMainTab() {
 void TestE2eTabHabits::pagesCloseTheirPopupsButNeverTheMainTab_data() {
     QTest::addColumn<int>("tab");         // where the scripts run
     QTest::addColumn<QString>("opening"); // a pop-up it opens first, keeping its handle
+                                          // (%OTHER%: the same server under another site's name)
     QTest::addColumn<QString>("closing");
     QTest::addColumn<QStringList>("left");
     QTest::newRow("the pop-up's own close button")
@@ -147,6 +148,10 @@ void TestE2eTabHabits::pagesCloseTheirPopupsButNeverTheMainTab_data() {
         << QStringList{"jasfirst", "jasfirst1"};
     QTest::newRow("its opener, through its handle")
         << 0 << QStringLiteral("window.kept = window.open('/quillnet/popup.html?q=101'); 1")
+        << QStringLiteral("window.kept.close(); 1")
+        << QStringList{"jasfirst", "jasfirst1", "jasfirst2"};
+    QTest::newRow("its opener, a pop-up of another site")
+        << 0 << QStringLiteral("window.kept = window.open('%OTHER%/quillnet/popup.html?q=101'); 1")
         << QStringLiteral("window.kept.close(); 1")
         << QStringList{"jasfirst", "jasfirst1", "jasfirst2"};
     QTest::newRow("the main tab's own window.close()")
@@ -160,6 +165,9 @@ void TestE2eTabHabits::pagesCloseTheirPopupsButNeverTheMainTab() {
     QFETCH(QString, closing);
     QFETCH(QStringList, left);
     if (!opening.isEmpty()) {
+        QUrl other(shell->siteUrl(QStringLiteral("/")));
+        other.setHost(QStringLiteral("localhost"));
+        opening.replace(QStringLiteral("%OTHER%"), other.toString(QUrl::RemovePath));
         QCOMPARE(ShellFixture::runJavaScript(shell->browserOf(tab), opening).toInt(), 1);
         QTRY_COMPARE(shell->pageNames().size(), 4);
         QVERIFY(ShellFixture::waitIdle(shell->browserOf(3)));
