@@ -403,7 +403,7 @@ void WebBrowser::answerCloseRequest(bool mayClose) {
     CloseAnswer answer = std::exchange(m_closeAnswer, nullptr);
     if (!answer) {
         if (mayClose)
-            tellPageClosedItself();
+            onPageClosedItself();
         return;
     }
     QMetaObject::invokeMethod(
@@ -415,23 +415,23 @@ void WebBrowser::answerCloseRequest(bool mayClose) {
         Qt::QueuedConnection);
 }
 
-// A page whose window.close() went through is marked closing (window.closed) once its
-// beforeunload handlers agreed, the user asked where they wanted to; a close its opener asked for
-// from another page process is not, and is asked as on a double-click. A page too busy to answer
-// is asked too.
-void WebBrowser::tellPageClosedItself() {
+// A page whose window.close() went through has run its beforeunload handlers, asking the user
+// where one wanted to, and is marked closing (window.closed). A close its opener asked for from
+// another page process leaves it unmarked, and its tab asks as on a double-click, as it does
+// for a page too busy to answer.
+void WebBrowser::onPageClosedItself() {
     const int question = ++m_closedQuestion;
     const QPointer<WebBrowser> self(this);
     m_page->runJavaScript(QStringLiteral("window.closed"), QWebEngineScript::ApplicationWorld,
                           [self, question](const QVariant& closed) {
                               if (closed.isValid() && self)
-                                  self->answerClosedItself(question, closed.toBool());
+                                  self->answerPageClosedItself(question, closed.toBool());
                           });
     QTimer::singleShot(kAskAnswerMs, this,
-                       [this, question] { answerClosedItself(question, false); });
+                       [this, question] { answerPageClosedItself(question, false); });
 }
 
-void WebBrowser::answerClosedItself(int question, bool alreadyAsked) {
+void WebBrowser::answerPageClosedItself(int question, bool alreadyAsked) {
     if (question != m_closedQuestion)
         return;
     ++m_closedQuestion;

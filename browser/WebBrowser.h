@@ -67,8 +67,8 @@ private:
     bool onNavigationRequest(const QUrl& url, bool isMainFrame);
     void answerCloseRequest(bool mayClose);
     void answerAskToClose(int question, bool pageWouldAsk);
-    void tellPageClosedItself();
-    void answerClosedItself(int question, bool alreadyAsked);
+    void onPageClosedItself();
+    void answerPageClosedItself(int question, bool alreadyAsked);
 
     QWebEngineView* m_view = nullptr;
     ShellPage* m_page = nullptr;
