@@ -7,6 +7,11 @@
 #include "ShellSite.h"
 
 #include <QMenu>
+#include <QUrlQuery>
+
+namespace {
+constexpr char kBatchPage[] = "/quillnet/batch.html?n=2&auto=1";
+} // namespace
 
 class TestE2eTabHabits : public QObject {
     Q_OBJECT
@@ -30,6 +35,8 @@ private:
         QTest::keyClick(shell->form->windowHandle(), key, modifiers);
     }
     int activeIndex() const { return shell->pages()->indexOf(shell->pages()->ActivePage()); }
+    // What the site was asked for by the main tab's page (the batch page, its parts, its beacon).
+    QStringList requestsOfTheMainTab() const;
     // Whether the keyboard focus is inside the page of the tab in view.
     bool focusInActivePage() const {
         QWidget* focus = QApplication::focusWidget();
@@ -44,14 +51,37 @@ void TestE2eTabHabits::initTestCase() {
     QVERIFY2(site.open(), qPrintable(site.errorString()));
 }
 
-// The shell on the batch page, which has opened two pop-ups; the last one is in view.
+// The shell on the batch page, which has opened two pop-ups; the last one is in view. Each page
+// tells the site it loaded a moment after its load; the site has heard all three before a case
+// starts, so what it hears later is the case's own.
 void TestE2eTabHabits::init() {
     shell = std::make_unique<ShellFixture>(site);
     QVERIFY(shell->activateWindow());
     QVERIFY(shell->openBatchOfPopups(2));
     QCOMPARE(activeIndex(), 2);
     QTRY_VERIFY(focusInActivePage());
+    for (const char* page :
+         {kBatchPage, "/quillnet/popup.html?q=101&n=0", "/quillnet/popup.html?q=102&n=1"})
+        QVERIFY2(shell->waitForRequest([&](const RecordedRequest& r) {
+            return r.path == QLatin1String("/quillnet/beacon") &&
+                   QUrlQuery(r.query).queryItemValue("page", QUrl::FullyDecoded) ==
+                       QLatin1String(page);
+        }),
+                 page);
     site.server.clearRequests();
+}
+
+QStringList TestE2eTabHabits::requestsOfTheMainTab() const {
+    const QString mainPage = shell->siteUrl(QLatin1String(kBatchPage));
+    QStringList found;
+    for (const RecordedRequest& r : site.server.requests()) {
+        const QString url = r.path + (r.query.isEmpty() ? QString() : "?" + r.query);
+        if (url == QLatin1String(kBatchPage) || r.header("Referer") == mainPage.toUtf8() ||
+            QUrlQuery(r.query).queryItemValue("page", QUrl::FullyDecoded) ==
+                QLatin1String(kBatchPage))
+            found << QString::fromLatin1(r.method) + " " + url;
+    }
+    return found;
 }
 
 void TestE2eTabHabits::cleanup() {
@@ -129,11 +159,10 @@ void TestE2eTabHabits::ctrlWClosesPopupsAndNeverTheMainTab() {
     QTRY_COMPARE(shell->pageNames(), QStringList{"jasfirst"});
     type(Qt::Key_W, Qt::ControlModifier);
     QCOMPARE(shell->pageNames(), QStringList{"jasfirst"});
-    // The main tab's page was left alone: not reloaded, nothing asked of the site.server.
+    // The main tab's page was left alone: not reloaded, nothing asked of the server.
     QTest::qWait(300);
-    QVERIFY(site.server.requests().isEmpty());
-    QCOMPARE(shell->mainBrowser()->page()->url(),
-             QUrl(shell->siteUrl(QStringLiteral("/quillnet/batch.html?n=2&auto=1"))));
+    QCOMPARE(requestsOfTheMainTab(), QStringList());
+    QCOMPARE(shell->mainBrowser()->page()->url(), QUrl(shell->siteUrl(QLatin1String(kBatchPage))));
     QVERIFY(shell->errors.isEmpty());
 }
 
@@ -177,8 +206,7 @@ void TestE2eTabHabits::pagesCloseTheirPopupsButNeverTheMainTab() {
     // What stays is left alone: the main tab neither closed nor reloaded.
     QTest::qWait(500);
     QCOMPARE(shell->pageNames(), left);
-    QCOMPARE(shell->mainBrowser()->page()->url(),
-             QUrl(shell->siteUrl(QStringLiteral("/quillnet/batch.html?n=2&auto=1"))));
+    QCOMPARE(shell->mainBrowser()->page()->url(), QUrl(shell->siteUrl(QLatin1String(kBatchPage))));
     QVERIFY(shell->errors.isEmpty());
 }
 
