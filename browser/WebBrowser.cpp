@@ -27,6 +27,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -365,20 +366,30 @@ constexpr int kAskAnswerMs = 5000;
 
 } // namespace
 
+void WebBrowser::askPage(const QString& script, quint32 worldId, std::function<void(bool)> answer) {
+    auto pending = std::make_shared<std::function<void(bool)>>(std::move(answer));
+    const auto deliver = [pending](bool value) {
+        if (auto once = std::exchange(*pending, nullptr))
+            once(value);
+    };
+    const QPointer<WebBrowser> self(this);
+    m_page->runJavaScript(script, worldId, [self, deliver](const QVariant& v) {
+        // A page being destroyed answers with nothing while the browser's guard still holds;
+        // the timer below answers a script that gave nothing.
+        if (v.isValid() && self)
+            deliver(v.toBool());
+    });
+    QTimer::singleShot(kAskAnswerMs, this, [deliver] { deliver(false); });
+}
+
 // The engine's own close request unloads a page as soon as it agrees, so a window that is still
 // to ask other pages asks by script and shows the question itself.
 void WebBrowser::AskToClose(CloseAnswer answer) {
     m_page->leaveOnceWithoutAsking(false);
     m_askAnswer = std::move(answer);
     const int question = ++m_askQuestion;
-    const QPointer<WebBrowser> self(this);
-    m_page->runJavaScript(QString::fromUtf8(kWouldAskToStay), [self, question](const QVariant& v) {
-        // A page being destroyed answers with nothing while the browser's guard still holds;
-        // the timer below answers a script that gave nothing.
-        if (v.isValid() && self)
-            self->answerAskToClose(question, v.toBool());
-    });
-    QTimer::singleShot(kAskAnswerMs, this, [this, question] { answerAskToClose(question, false); });
+    askPage(QString::fromUtf8(kWouldAskToStay), QWebEngineScript::MainWorld,
+            [this, question](bool pageWouldAsk) { answerAskToClose(question, pageWouldAsk); });
 }
 
 void WebBrowser::answerAskToClose(int question, bool pageWouldAsk) {
@@ -420,23 +431,12 @@ void WebBrowser::answerCloseRequest(bool mayClose) {
 // another page process leaves it unmarked, and its tab asks as on a double-click, as it does
 // for a page too busy to answer.
 void WebBrowser::onPageClosedItself() {
-    const int question = ++m_closedQuestion;
-    const QPointer<WebBrowser> self(this);
-    m_page->runJavaScript(QStringLiteral("window.closed"), QWebEngineScript::ApplicationWorld,
-                          [self, question](const QVariant& closed) {
-                              if (closed.isValid() && self)
-                                  self->answerPageClosedItself(question, closed.toBool());
-                          });
-    QTimer::singleShot(kAskAnswerMs, this,
-                       [this, question] { answerPageClosedItself(question, false); });
-}
-
-void WebBrowser::answerPageClosedItself(int question, bool alreadyAsked) {
-    if (question != m_closedQuestion)
-        return;
-    ++m_closedQuestion;
-    m_pageClosedItself = alreadyAsked;
-    QMetaObject::invokeMethod(this, &WebBrowser::raiseWindowClosing, Qt::QueuedConnection);
+    askPage(QStringLiteral("window.closed"), QWebEngineScript::ApplicationWorld,
+            [this](bool alreadyAsked) {
+                m_pageClosedItself = alreadyAsked;
+                QMetaObject::invokeMethod(this, &WebBrowser::raiseWindowClosing,
+                                          Qt::QueuedConnection);
+            });
 }
 
 BrowserDispatch WebBrowser::Application() const {

@@ -67,8 +67,10 @@ private:
     bool onNavigationRequest(const QUrl& url, bool isMainFrame);
     void answerCloseRequest(bool mayClose);
     void answerAskToClose(int question, bool pageWouldAsk);
+    // Runs `script` in the page and hands its answer on, once: false when it gives none within
+    // a few seconds (a page busy in a loop).
+    void askPage(const QString& script, quint32 worldId, std::function<void(bool)> answer);
     void onPageClosedItself();
-    void answerPageClosedItself(int question, bool alreadyAsked);
 
     QWebEngineView* m_view = nullptr;
     ShellPage* m_page = nullptr;
@@ -82,6 +84,5 @@ private:
     CloseAnswer m_closeAnswer;
     CloseAnswer m_askAnswer;
     int m_askQuestion = 0;
-    int m_closedQuestion = 0;
     bool m_pageClosedItself = false;
 };
