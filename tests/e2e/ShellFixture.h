@@ -143,8 +143,17 @@ public:
         return result;
     }
 
-    // A click as a person makes it, in the page, on the element with that id.
+    // Waits until the page in `browser` has painted: the engine drops input that reaches a page
+    // before its first frame, as a person could not have aimed at it yet. True once it has.
+    static bool waitForFirstPaint(WebBrowser* browser, int timeoutMs = 20000) {
+        return waitForScriptValue(
+                   browser, QStringLiteral("performance.getEntriesByType('paint').length > 0"),
+                   true, timeoutMs) == QVariant(true);
+    }
+
+    // A click as a person makes it, in the page, on the element with that id, once the page shows.
     static void clickElement(WebBrowser* browser, const QString& id) {
+        (void)waitForFirstPaint(browser);
         const QVariant rect = runJavaScript(
             browser,
             QStringLiteral("(function(){const r=document.getElementById('%1')"
