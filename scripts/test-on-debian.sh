@@ -11,8 +11,9 @@
 # The root is made with `debootstrap --variant=minbase`, the build's packages installed into it
 # and the result kept as a tarball under /var/cache/tiku-shell/ (TIKU_DEBIAN_CACHE), named after
 # the release and a hash of the package lists (scripts/install-deps.sh), so a later run unpacks a
-# fresh copy instead of bootstrapping again. Each run gets its own copy, with /proc, /sys, /dev,
-# /dev/pts and a tmpfs /dev/shm mounted in it; the committed tree is cloned to /src inside it.
+# fresh copy instead of bootstrapping again. Each run gets its own copy, bound onto itself (so
+# its `/` is a mount point), with /proc, /sys, /dev, /dev/pts and a tmpfs /dev/shm mounted in it;
+# the committed tree is cloned to /src inside it.
 # Everything is unmounted and the copy removed when the run ends, however it ends (KEEP_ROOT=1
 # keeps the copy and prints its path). Packages the command leaves in the clone's build/ and
 # files in its build/out/ are copied to build/debian<release>/ of the calling tree. The exit
@@ -133,6 +134,10 @@ mount_into() { # type-or-bind source target
     fi
 }
 mount_system() {
+    # The root a mount point of its own, as on a real machine: tests that make private mounts
+    # inside it need `/` to be one.
+    mount --bind "$root" "$root"
+    mount --make-private "$root"
     mount_into proc proc /proc
     mount_into bind /sys /sys
     mount_into bind /dev /dev

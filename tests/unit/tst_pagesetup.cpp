@@ -94,6 +94,19 @@ private:
 
 // Ways a store that was written at start-up stops taking writes; each says what the system
 // answers. Returns why it cannot be made here, or an empty string once it is made.
+// Whether `path` is where a file system is mounted, as this process's mount table has it.
+bool isMountPoint(const QByteArray& path) {
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly))
+        return false;
+    while (!table.atEnd()) {
+        const QList<QByteArray> fields = table.readLine().split(' ');
+        if (fields.size() > 4 && fields.at(4) == path)
+            return true;
+    }
+    return false;
+}
+
 QString breakStore(const QString& how) {
     const QString path = Registry::hivePath();
     if (how == QLatin1String("directory")) {
@@ -120,10 +133,21 @@ QString breakStore(const QString& how) {
         // A tiny file system of this test's own, in a mount namespace of its own, filled up.
         const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
         const QByteArray old = contentsOf(path);
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("tiku-full", folder.constData(), "tmpfs", 0, "size=64k") != 0)
-            return QStringLiteral("no private mount namespace here (needs CAP_SYS_ADMIN)");
+        if (::unshare(CLONE_NEWNS) != 0)
+            return QStringLiteral("no mount namespace of its own here (%1; needs CAP_SYS_ADMIN)")
+                .arg(qt_error_string(errno));
+        // Without this the small file system would show in every other namespace too.
+        if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            const int error = errno;
+            if (error == EINVAL && !isMountPoint("/"))
+                return QStringLiteral("the root is no mount point here (a chroot): its mounts "
+                                      "cannot be made private, and a mount would show outside");
+            return QStringLiteral("cannot make the mounts private (%1)")
+                .arg(qt_error_string(error));
+        }
+        if (::mount("tiku-full", folder.constData(), "tmpfs", 0, "size=64k") != 0)
+            return QStringLiteral("cannot mount a small file system (%1)")
+                .arg(qt_error_string(errno));
         QFile store(path);
         if (!store.open(QIODevice::WriteOnly) || store.write(old) != old.size() || !store.flush())
             return QStringLiteral("could not copy the store onto the small file system");
@@ -193,6 +217,13 @@ QString inAChildRun(bool& passed, bool& skipped) {
     passed = finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
     skipped = passed && output.contains(QLatin1String("\nSKIP   : "));
     return output;
+}
+
+// The reason a child run gave for skipping, without the test's name before it.
+QString skipReason(const QString& childOutput) {
+    const QString line =
+        childOutput.section(QStringLiteral("\nSKIP   : "), 1).section(QLatin1Char('\n'), 0, 0);
+    return line.section(QStringLiteral(") "), 1);
 }
 
 QByteArray fileBytesOfStore() {
@@ -333,7 +364,7 @@ void TestPageSetup::aSecondCloseAfterTheFailureCloses() {
         bool skipped = false;
         const QString output = inAChildRun(passed, skipped);
         if (skipped)
-            QSKIP(qPrintable(output.section(QStringLiteral("\nSKIP   : "), 1).section('\n', 0, 1)));
+            QSKIP(qPrintable(skipReason(output)));
         QVERIFY2(passed, qPrintable(output));
         return;
     }
