@@ -3,6 +3,7 @@
 // where the shell reads it. The password is read without echo from a terminal, or as the first
 // line of standard input otherwise; it is never taken from the command line, where other users
 // could see it.
+#include "app/EngineEnvironment.h"
 #include "app/ShellError.h"
 #include "config/PresetPassword.h"
 
@@ -68,6 +69,8 @@ QString readPassword() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // In a UTF-8 character type whatever the locale, as the shell: Qt warns in any other.
+    EngineEnvironment::useUtf8CharacterType();
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(

@@ -2,6 +2,7 @@
 // tiku-demo-server: the sample question bank on loopback, for trying the shell and for its
 // end-to-end tests. The first line on stdout names the start page; scripts read the port from it.
 
+#include "app/EngineEnvironment.h"
 #include "demo/DemoServer.h"
 #include "demo/QuitOnSignal.h"
 
@@ -28,6 +29,8 @@ std::optional<quint16> portOption(const QCommandLineParser& parser, const QStrin
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // In a UTF-8 character type whatever the locale, as the shell: Qt warns in any other.
+    EngineEnvironment::useUtf8CharacterType();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tiku-demo-server"));
 

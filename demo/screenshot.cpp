@@ -2,6 +2,7 @@
 // tiku-demo-screenshot FILE: saves what the X display in DISPLAY shows as a PNG file, so that
 // scripts/run-demo.sh can show a newcomer on a machine without a screen what the shell shows.
 
+#include "app/EngineEnvironment.h"
 #include "app/EngineQuiet.h"
 
 #include <QGuiApplication>
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: tiku-demo-screenshot FILE.png\n");
         return 2;
     }
+    EngineEnvironment::useUtf8CharacterType();
     qputenv("QT_QPA_PLATFORM", "xcb");
     EngineQuiet::quietQtMessages(); // no word about XDG_RUNTIME_DIR
     QGuiApplication app(argc, argv);

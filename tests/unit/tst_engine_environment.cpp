@@ -2,6 +2,7 @@
 // What the shell starts its engine with, whatever the command line and environment it was given.
 #include "app/EngineEnvironment.h"
 
+#include <QDir>
 #include <QMap>
 #include <QProcess>
 #include <QTest>
@@ -44,6 +45,8 @@ private slots:
     void characterTypeBecomesUtf8_data();
     void characterTypeBecomesUtf8();
     void steeringVariablesAreRemovedAndTheRestKept();
+    void everyProgramStartsInAUtf8CharacterType_data();
+    void everyProgramStartsInAUtf8CharacterType();
 
 private:
     Variables m_saved;
@@ -143,6 +146,39 @@ void TestEngineEnvironment::steeringVariablesAreRemovedAndTheRestKept() {
             qunsetenv(it.key().constData());
         else
             qputenv(it.key().constData(), it.value());
+}
+
+void TestEngineEnvironment::everyProgramStartsInAUtf8CharacterType_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("the password command")
+        << QStringLiteral(TIKU_PASSWORD_COMMAND) << QStringList{QStringLiteral("--help")};
+    QTest::newRow("the demo server")
+        << QStringLiteral(TIKU_DEMO_SERVER_COMMAND) << QStringList{QStringLiteral("--help")};
+    // With no X server to reach it ends (aborts) as its application starts, after the locale
+    // is read.
+    QTest::newRow("the demo's screenshot helper")
+        << QStringLiteral(TIKU_DEMO_SCREENSHOT_COMMAND) << QStringList{QStringLiteral("shot.png")};
+}
+
+// Started with no locale at all, each switches to a UTF-8 character type before Qt reads it,
+// so Qt has nothing to warn about (Qt 6.8 warns at every start in any other; 6.4 says nothing).
+void TestEngineEnvironment::everyProgramStartsInAUtf8CharacterType() {
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":tiku-no-display"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    QVERIFY(!environment.contains(QStringLiteral("LC_CTYPE")));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(QDir::tempPath());
+    child.start(program, arguments);
+    QVERIFY2(child.waitForFinished(30000), qPrintable(program + u' ' + child.errorString()));
+    const QString said = QString::fromLocal8Bit(child.readAllStandardError());
+    // What the program says as it ends shows that it got as far as its application.
+    QVERIFY2(!said.isEmpty() || !child.readAllStandardOutput().isEmpty(), qPrintable(program));
+    QVERIFY2(!said.contains(QLatin1String("which is not UTF-8")), qPrintable(said));
 }
 
 QTEST_GUILESS_MAIN(TestEngineEnvironment)
