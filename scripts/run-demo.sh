@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Sets up a fresh Debian 12 machine, builds the shell and starts it on the demo question bank.
+# Sets up a fresh Debian 12 or 13 machine, builds the shell and starts it on the demo question
+# bank.
 # The demo server serves the site on a free loopback port and the admin login on 8081 when free;
 # the shell gets settings of its own for this run, so the user's settings are left alone.
 set -euo pipefail
@@ -18,8 +19,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The server's first line on stdout names the site; stderr gets one line per request answered.
-build/demo/tiku-demo-server --admin-port 8081 >"$log" 2>"$requests" &
+# The server's first line on stdout names the site; stderr gets one line per request answered,
+# kept in a file, and the server's own lines ("tiku-demo-server: ..."), shown here too.
+build/demo/tiku-demo-server --admin-port 8081 >"$log" \
+    2> >(tee "$requests" | grep --line-buffered '^tiku-demo-server: ' >&2) &
 server=$!
 pids+=("$server")
 
@@ -44,7 +47,9 @@ if [ "$(id -u)" -eq 0 ]; then
     export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
 
+echo "the demo stores no preset login password: the shell's line saying so is expected" >&2
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    echo "the shell opens on this display; closing its window ends the demo" >&2
     build/app/tiku-shell
     exit
 fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Sets up a fresh Debian 12 machine, builds everything and runs the whole test suite headless.
+# Sets up a fresh Debian 12 or 13 machine, builds everything and runs the whole test suite
+# headless.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
