@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the shell and packs it into a Debian package in build/, then prints the package's path.
-# Install it with: sudo apt install ./build/tiku-shell_<version>_<arch>.deb
+# Install it, as root, with: apt install ./build/tiku-shell_<version>_<arch>.deb
 #
-# Lintian must report no error and no warning. The warnings that do not apply are overridden in
-# the package with their reasons: initial-upload-closes-no-bugs (the package does not go to the
-# Debian archive, so no "intent to package" bug is closed; packaging/debian/lintian-overrides)
-# and, from Debian 13 on, appstream-metadata-validation-failed for the id that is not a
-# reverse-DNS name (packaging/debian/lintian-overrides-appstream; Debian 12's lintian has no such
-# tag). Two informational notes stay: hardening-no-bindnow (linked as CMake links, without
-# -z now) and binary-has-unneeded-section .comment (the compiler's version note).
+# Lintian must report no error and no warning. From Debian 13 on, one warning that does not apply
+# is overridden in the package with its reason: appstream-metadata-validation-failed, for the id
+# that is not a reverse-DNS name (packaging/debian/lintian-overrides-appstream; Debian 12's
+# lintian has no such tag). Lintian's informational notes stay, on both releases:
+# hardening-no-bindnow and hardening-no-fortify-functions (built and linked with CMake's flags,
+# not dpkg-buildflags': no -z now, no _FORTIFY_SOURCE), and binary-has-unneeded-section .comment
+# (the compiler's version note). This script installs lintian and the packaging tools
+# when they are missing (about 140 packages the first time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # cpack finds the library dependencies with dpkg-shlibdeps (dpkg-dev), file and readelf
