@@ -4,7 +4,9 @@
 #include "app/Application.h"
 #include "printing/DefaultPageLayout.h"
 #include "printing/PageSelection.h"
+#include "printing/PagesPerSheet.h"
 #include "printing/PdfFile.h"
+#include "printing/PdfSheets.h"
 
 #include <QThread>
 #include <QTimer>
@@ -25,7 +27,9 @@ PrintJob::~PrintJob() {
 }
 
 QPageLayout PrintJob::paperOf(const PrintSettings& settings) {
-    return settings.layout.isValid() ? settings.layout : defaultPageLayout();
+    // Pages several to a sheet are made on their share of it.
+    return PagesPerSheet::pageLayout(
+        settings.layout.isValid() ? settings.layout : defaultPageLayout(), settings.pagesPerSheet);
 }
 
 PdfMaker PrintJob::previewMaker() {
@@ -103,11 +107,23 @@ void PrintJob::printPages(const PrintSettings& settings, const PagePdfMaker::Res
 void PrintJob::deliver(const PrintSettings& settings, const PagePdfMaker::Result& paper) {
     // Every page is made: the page may restore itself.
     m_maker.finish();
-    if (settings.destination == PrintSettings::Destination::PdfFile) {
-        const QString error = savePdfFile(settings.pdfPath, paper.pdf);
-        return end(error.isEmpty(), error);
-    }
+    if (settings.destination == PrintSettings::Destination::PdfFile)
+        return savePdf(settings, paper.pdf);
     sendToPrinter(settings, paper);
+}
+
+void PrintJob::savePdf(const PrintSettings& settings, const QByteArray& pages) {
+    QByteArray pdf = pages;
+    if (settings.pagesPerSheet > 1) {
+        QString error;
+        const QPageSize sheet =
+            settings.layout.isValid() ? settings.layout.pageSize() : defaultPageLayout().pageSize();
+        pdf = placePagesOnSheets(pages, sheet, settings.pagesPerSheet, &error);
+        if (pdf.isEmpty())
+            return end(false, error);
+    }
+    const QString error = savePdfFile(settings.pdfPath, pdf);
+    end(error.isEmpty(), error);
 }
 
 void PrintJob::sendToPrinter(const PrintSettings& settings, const PagePdfMaker::Result& paper) {

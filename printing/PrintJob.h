@@ -46,6 +46,7 @@ private:
                         const std::function<void(const PagePdfMaker::Result&)>& then);
     void printPages(const PrintSettings& settings, const PagePdfMaker::Result& whole);
     void deliver(const PrintSettings& settings, const PagePdfMaker::Result& paper);
+    void savePdf(const PrintSettings& settings, const QByteArray& pages);
     void sendToPrinter(const PrintSettings& settings, const PagePdfMaker::Result& paper);
     void end(bool ok, const QString& error);
 
