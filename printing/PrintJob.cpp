@@ -20,6 +20,8 @@ PrintJob::PrintJob(QWebEnginePage* page, const QString& title, QObject* parent)
     : QObject(parent), m_title(title), m_maker(page) {}
 
 PrintJob::~PrintJob() {
+    if (m_placing)
+        m_placing->wait();
     if (!m_ended)
         m_maker.finish();
     // PDFs still being made are answered as the maker goes: they end nothing now.
@@ -113,17 +115,35 @@ void PrintJob::deliver(const PrintSettings& settings, const PagePdfMaker::Result
 }
 
 void PrintJob::savePdf(const PrintSettings& settings, const QByteArray& pages) {
-    QByteArray pdf = pages;
-    if (settings.pagesPerSheet > 1) {
-        QString error;
-        const QPageSize sheet =
-            settings.layout.isValid() ? settings.layout.pageSize() : defaultPageLayout().pageSize();
-        pdf = placePagesOnSheets(pages, sheet, settings.pagesPerSheet, &error);
-        if (pdf.isEmpty())
-            return end(false, error);
-    }
-    const QString error = savePdfFile(settings.pdfPath, pdf);
+    if (settings.pagesPerSheet > 1)
+        return placeOnSheets(settings, pages);
+    const QString error = savePdfFile(settings.pdfPath, pages);
     end(error.isEmpty(), error);
+}
+
+void PrintJob::placeOnSheets(const PrintSettings& settings, const QByteArray& pages) {
+    // A long paper takes qpdf a second or more: the window goes on meanwhile.
+    struct Placed {
+        QByteArray pdf;
+        QString error;
+    };
+    auto placed = std::make_shared<Placed>();
+    const QPageSize sheet =
+        settings.layout.isValid() ? settings.layout.pageSize() : defaultPageLayout().pageSize();
+    m_placing.reset(QThread::create([placed, pages, sheet, perSheet = settings.pagesPerSheet] {
+        placed->pdf = placePagesOnSheets(pages, sheet, perSheet, &placed->error);
+    }));
+    connect(m_placing.get(), &QThread::finished, this,
+            Application::guarded([this, placed, settings] {
+                m_placing->wait();
+                m_placing.reset();
+                if (placed->pdf.isEmpty())
+                    return end(false, placed->error);
+                PrintSettings onSheets = settings;
+                onSheets.pagesPerSheet = 1;
+                savePdf(onSheets, placed->pdf);
+            }));
+    m_placing->start();
 }
 
 void PrintJob::sendToPrinter(const PrintSettings& settings, const PagePdfMaker::Result& paper) {
