@@ -64,9 +64,9 @@ QRectF placeOfWords(QPdfDocument& document, int page, const QString& words) {
     return document.getSelectionAtIndex(page, at, int(words.size())).boundingRectangle();
 }
 
-bool near(const QRectF& a, const QRectF& b) {
-    return qAbs(a.left() - b.left()) < 0.5 && qAbs(a.top() - b.top()) < 0.5 &&
-           qAbs(a.width() - b.width()) < 0.5 && qAbs(a.height() - b.height()) < 0.5;
+bool near(const QRectF& a, const QRectF& b, qreal points = 0.5) {
+    return qAbs(a.left() - b.left()) < points && qAbs(a.top() - b.top()) < points &&
+           qAbs(a.width() - b.width()) < points && qAbs(a.height() - b.height()) < points;
 }
 
 QString text(const QRectF& r) {
@@ -184,7 +184,8 @@ void TestPagesPerSheet::thePdfOfTheSheetsKeepsThePagesText() {
                  qPrintable(text(QRectF(QPointF(), size))));
     }
     // Each page's words are still text, in its own half at its own size: page 1 on the left of
-    // the first sheet, page 2 on its right, page 5 alone on the last.
+    // the first sheet, page 2 on its right, page 5 alone on the last (QtPdf 6.8 gives the
+    // words' boxes in whole points).
     const qreal half = a3Lying.width() / 2;
     const QList<QPair<int, bool>> expected{
         {0, false}, {0, true}, {1, false}, {1, true}, {2, false}};
@@ -193,7 +194,7 @@ void TestPagesPerSheet::thePdfOfTheSheetsKeepsThePagesText() {
         const QString words = QStringLiteral("Page %1").arg(page);
         const QRectF own = placeOfWords(*pages, page - 1, words);
         const QRectF place = placeOfWords(*document, sheet, words);
-        QVERIFY2(!own.isNull() && near(place, own.translated(right ? half : 0, 0)),
+        QVERIFY2(!own.isNull() && near(place, own.translated(right ? half : 0, 0), 1.5),
                  qPrintable(QStringLiteral("page %1 at %2 on sheet %3, on its page at %4")
                                 .arg(page)
                                 .arg(text(place))
