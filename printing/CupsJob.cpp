@@ -38,7 +38,8 @@ QString lastError(const QString& queue) {
 
 QList<QPair<QByteArray, QByteArray>> cupsJobOptions(const PrintSettings& settings,
                                                     const QPageLayout& paper) {
-    return {
+    const bool severalToASheet = settings.pagesPerSheet > 1;
+    QList<QPair<QByteArray, QByteArray>> options{
         {"copies", QByteArray::number(qMax(1, settings.copies))},
         {"multiple-document-handling", settings.collate ? "separate-documents-collated-copies"
                                                         : "separate-documents-uncollated-copies"},
@@ -46,9 +47,18 @@ QList<QPair<QByteArray, QByteArray>> cupsJobOptions(const PrintSettings& setting
         {"print-color-mode", settings.color ? "color" : "monochrome"},
         // The paper as the printer holds it; a landscape PDF's pages are already laid out
         // turned, and CUPS' filter turns them onto the sheet. An orientation asked on top
-        // would have some filters turn them once more.
-        {"media", mediaName(paper)},
+        // would have some filters turn them once more. Pages several to a sheet are made on
+        // their share of it: the sheet is the paper chosen.
+        {"media",
+         mediaName(severalToASheet && settings.layout.isValid() ? settings.layout : paper)},
     };
+    if (severalToASheet) {
+        // CUPS' own filter places them, turning the sheet for two pages as it should.
+        options.append(
+            qMakePair(QByteArray("number-up"), QByteArray::number(settings.pagesPerSheet)));
+        options.append(qMakePair(QByteArray("number-up-layout"), QByteArray("lrtb")));
+    }
+    return options;
 }
 
 CupsJobResult submitCupsJob(const QByteArray& pdf, const PrintSettings& settings,

@@ -4,7 +4,9 @@
 #include "app/Application.h"
 #include "printing/DefaultPageLayout.h"
 #include "printing/PageSelection.h"
+#include "printing/PagesPerSheet.h"
 #include "printing/PdfFile.h"
+#include "printing/PdfSheets.h"
 
 #include <QThread>
 #include <QTimer>
@@ -18,6 +20,8 @@ PrintJob::PrintJob(QWebEnginePage* page, const QString& title, QObject* parent)
     : QObject(parent), m_title(title), m_maker(page) {}
 
 PrintJob::~PrintJob() {
+    if (m_placing)
+        m_placing->wait();
     if (!m_ended)
         m_maker.finish();
     // PDFs still being made are answered as the maker goes: they end nothing now.
@@ -25,7 +29,9 @@ PrintJob::~PrintJob() {
 }
 
 QPageLayout PrintJob::paperOf(const PrintSettings& settings) {
-    return settings.layout.isValid() ? settings.layout : defaultPageLayout();
+    // Pages several to a sheet are made on their share of it.
+    return PagesPerSheet::pageLayout(
+        settings.layout.isValid() ? settings.layout : defaultPageLayout(), settings.pagesPerSheet);
 }
 
 PdfMaker PrintJob::previewMaker() {
@@ -103,11 +109,41 @@ void PrintJob::printPages(const PrintSettings& settings, const PagePdfMaker::Res
 void PrintJob::deliver(const PrintSettings& settings, const PagePdfMaker::Result& paper) {
     // Every page is made: the page may restore itself.
     m_maker.finish();
-    if (settings.destination == PrintSettings::Destination::PdfFile) {
-        const QString error = savePdfFile(settings.pdfPath, paper.pdf);
-        return end(error.isEmpty(), error);
-    }
+    if (settings.destination == PrintSettings::Destination::PdfFile)
+        return savePdf(settings, paper.pdf);
     sendToPrinter(settings, paper);
+}
+
+void PrintJob::savePdf(const PrintSettings& settings, const QByteArray& pages) {
+    if (settings.pagesPerSheet > 1)
+        return placeOnSheets(settings, pages);
+    const QString error = savePdfFile(settings.pdfPath, pages);
+    end(error.isEmpty(), error);
+}
+
+void PrintJob::placeOnSheets(const PrintSettings& settings, const QByteArray& pages) {
+    // A long paper takes qpdf a second or more: the window goes on meanwhile.
+    struct Placed {
+        QByteArray pdf;
+        QString error;
+    };
+    auto placed = std::make_shared<Placed>();
+    const QPageSize sheet =
+        settings.layout.isValid() ? settings.layout.pageSize() : defaultPageLayout().pageSize();
+    m_placing.reset(QThread::create([placed, pages, sheet, perSheet = settings.pagesPerSheet] {
+        placed->pdf = placePagesOnSheets(pages, sheet, perSheet, &placed->error);
+    }));
+    connect(m_placing.get(), &QThread::finished, this,
+            Application::guarded([this, placed, settings] {
+                m_placing->wait();
+                m_placing.reset();
+                if (placed->pdf.isEmpty())
+                    return end(false, placed->error);
+                PrintSettings onSheets = settings;
+                onSheets.pagesPerSheet = 1;
+                savePdf(onSheets, placed->pdf);
+            }));
+    m_placing->start();
 }
 
 void PrintJob::sendToPrinter(const PrintSettings& settings, const PagePdfMaker::Result& paper) {

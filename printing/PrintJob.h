@@ -7,6 +7,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QThread>
+#include <memory>
 #include <optional>
 
 class QWebEnginePage;
@@ -46,6 +48,8 @@ private:
                         const std::function<void(const PagePdfMaker::Result&)>& then);
     void printPages(const PrintSettings& settings, const PagePdfMaker::Result& whole);
     void deliver(const PrintSettings& settings, const PagePdfMaker::Result& paper);
+    void savePdf(const PrintSettings& settings, const QByteArray& pages);
+    void placeOnSheets(const PrintSettings& settings, const QByteArray& pages);
     void sendToPrinter(const PrintSettings& settings, const PagePdfMaker::Result& paper);
     void end(bool ok, const QString& error);
 
@@ -53,6 +57,8 @@ private:
     std::optional<Made> m_lastWhole; // the last PDF of every page, as the preview showed it
     int m_cupsJobId = 0;
     bool m_ended = false;
+    // Places the pages several to a sheet, off the window's thread; waited for as the print goes.
+    std::unique_ptr<QThread> m_placing;
     // Last, so that it goes first: what it still answers as it goes finds the rest in place.
     PagePdfMaker m_maker;
 };

@@ -13,8 +13,11 @@ struct PrintSettings {
     Destination destination = Destination::PdfFile;
     QString printerName; // the CUPS queue, for Destination::Printer
     QString pdfPath;     // the file to write, for Destination::PdfFile
-    QPageLayout layout;  // paper, orientation and margins; a page's own @page rules win
-    QPageRanges pages;   // empty: every page
+    // The paper (the sheet), the pages' orientation and their margins; a page's own @page rules
+    // win.
+    QPageLayout layout;
+    int pagesPerSheet = 1; // pages printed on each sheet: 1, 2 or 4
+    QPageRanges pages;     // empty: every page
     int copies = 1;
     bool collate = true;
     Duplex duplex = Duplex::None;

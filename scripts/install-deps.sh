@@ -12,7 +12,7 @@ packages=(
     xvfb xauth dbus dbus-x11 gnome-keyring libsecret-tools desktop-file-utils appstream
     openssl iproute2 at-spi2-core
     qt6-pdf-dev qt6-translations-l10n
-    libcups2-dev cups-daemon cups-client cups-filters poppler-utils
+    libqpdf-dev libcups2-dev cups-daemon cups-client cups-filters poppler-utils
     e2fsprogs
     "$@"
 )

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 """The print figures: the 10-page exam paper printed through the shell's print route to a PDF
-file and to a private CUPS queue (tiku-bench-print: seconds from the dialog's confirm to the
+file, to a PDF file two pages to an A3 sheet, and to a private CUPS queue (tiku-bench-print: seconds from the dialog's confirm to the
 finished file), beside Chromium's `--headless --print-to-pdf` of the same page (seconds for the
 whole run, its start and the page's load included, as a user gets it), with each file's size,
 whether its text can be extracted (pdftotext) and whether every font is embedded (pdffonts)."""
@@ -33,7 +33,7 @@ def _shell(tool, url, folder, rounds, env):
         env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"  # the engine's sandbox cannot run as root
     out = subprocess.run([tool, url, folder, str(rounds)], capture_output=True, text=True,
                          env=env, timeout=600)
-    results = {"file": [], "cups": []}
+    results = {"file": [], "file-2up": [], "cups": []}
     for line in out.stdout.splitlines():
         if line.startswith("{"):
             row = json.loads(line)
@@ -98,6 +98,7 @@ def print_table(tool, server_host, chromium, rounds, env):
         lines = ["print: the exam paper, every page (s: median and spread; KiB: median)", "",
                  "| route | seconds | KiB | text | fonts embedded |", "|---|---|---|---|---|",
                  _row("shell, 10 pages, to PDF file (confirm to file)", shell10["file"]),
+                 _row("shell, 10 pages, 2 to an A3 sheet, to PDF file", shell10["file-2up"]),
                  _row("shell, 10 pages, through CUPS (confirm to the queue's file)",
                       shell10["cups"]),
                  _row("Chromium --print-to-pdf, 10 pages (whole run)", chromium10),
@@ -119,6 +120,7 @@ def _goals(shell10, chromium10, shell4):
 
     file_s, cups_s, chr_s = (med(shell10["file"], "seconds"), med(shell10["cups"], "seconds"),
                              med(chromium10, "seconds"))
+    two_up_s = med(shell10["file-2up"], "seconds")
     file_b, chr_b, four_b = (med(shell10["file"], "bytes"), med(chromium10, "bytes"),
                              med(shell4["file"], "bytes"))
     lines = []
@@ -131,6 +133,10 @@ def _goals(shell10, chromium10, shell4):
     if file_s and cups_s:
         lines.append(f"goal: through CUPS <= 2 x the PDF's time: {cups_s / file_s:.2f} x "
                      f"{'met' if cups_s <= 2 * file_s else 'MISSED'}")
+    if file_s and two_up_s:
+        lines.append(f"goal: 2 pages to an A3 sheet <= 1.5 x the 1-up time: "
+                     f"{two_up_s:.2f} s vs {file_s:.2f} s ({two_up_s / file_s:.2f} x) "
+                     f"{'met' if two_up_s <= 1.5 * file_s else 'MISSED'}")
     if four_b:
         lines.append(f"goal: 4-page paper under 1.5 MB: {four_b / 1024:.0f} KiB "
                      f"{'met' if four_b < 1.5 * 1024 * 1024 else 'MISSED'}")

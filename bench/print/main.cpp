@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // tiku-bench-print URL OUTPUT_FOLDER ROUNDS: prints the page at URL through the shell's own print
-// route, ROUNDS times to a PDF file and ROUNDS times to a queue of a private CUPS scheduler, and
-// prints one JSON line per print: {"route":"file"|"cups","seconds":..,"bytes":..,"path":..}.
+// route, ROUNDS times to a PDF file, ROUNDS times to a PDF file two pages to an A3 sheet, and
+// ROUNDS times to a queue of a private CUPS scheduler, and prints one JSON line per print:
+// {"route":"file"|"file-2up"|"cups","seconds":..,"bytes":..,"path":..}.
 // The time runs from the print dialog's confirm (its answer returned) to the finished file: the
 // PDF written, or the queue's output file complete after CUPS' filters. Every page is printed;
 // the dialog makes no preview, so the PDF is made after the confirm.
@@ -83,6 +84,18 @@ int main(int argc, char** argv) {
         if (seconds < 0)
             return 1;
         report(QStringLiteral("file"), seconds, toFile.pdfPath);
+    }
+
+    // The same pages, A4, two to an A3 sheet.
+    PrintSettings twoUp = toFile;
+    twoUp.layout.setPageSize(QPageSize(QPageSize::A3));
+    twoUp.pagesPerSheet = 2;
+    for (int round = 1; round <= rounds; ++round) {
+        twoUp.pdfPath = output.filePath(QStringLiteral("shell-2up-%1.pdf").arg(round));
+        const double seconds = printOnce(*browser, twoUp, clock);
+        if (seconds < 0)
+            return 1;
+        report(QStringLiteral("file-2up"), seconds, twoUp.pdfPath);
     }
 
     PrivateCupsd cupsd;

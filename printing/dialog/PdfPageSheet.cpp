@@ -4,10 +4,27 @@
 #include <QPainter>
 #include <QPdfDocument>
 
+namespace {
+
+// The sheet of one page: the page itself.
+PagesPerSheet::Sheet pageAlone(QPdfDocument* document, int page) {
+    const QSizeF points = document->pagePointSize(page);
+    return {points, {QRectF(QPointF(), points)}};
+}
+
+} // namespace
+
 PdfPageSheet::PdfPageSheet(QPdfDocument* document, int page, bool grayscale, int width,
                            QWidget* parent)
-    : QWidget(parent), m_document(document), m_page(page), m_grayscale(grayscale) {
-    const QSizeF points = document->pagePointSize(page);
+    : PdfPageSheet(document, QList<int>{page}, pageAlone(document, page), grayscale, width,
+                   parent) {}
+
+PdfPageSheet::PdfPageSheet(QPdfDocument* document, const QList<int>& pages,
+                           const PagesPerSheet::Sheet& sheet, bool grayscale, int width,
+                           QWidget* parent)
+    : QWidget(parent), m_document(document), m_pages(pages), m_sheet(sheet),
+      m_grayscale(grayscale) {
+    const QSizeF points = sheet.size;
     const qreal aspect = points.width() > 0 ? points.height() / points.width() : 1.0;
     setFixedSize(width, qRound(width * aspect));
 }
@@ -21,7 +38,15 @@ QImage PdfPageSheet::image() {
     paper.fill(Qt::white);
     {
         QPainter painter(&paper);
-        painter.drawImage(0, 0, m_document->render(m_page, pixels));
+        const qreal scale = m_sheet.size.width() > 0 ? pixels.width() / m_sheet.size.width() : 1;
+        for (qsizetype i = 0; i < m_pages.size() && i < m_sheet.places.size(); ++i) {
+            const QRect place =
+                QRectF(m_sheet.places[i].topLeft() * scale, m_sheet.places[i].size() * scale)
+                    .toAlignedRect()
+                    .intersected(paper.rect());
+            if (!place.isEmpty())
+                painter.drawImage(place.topLeft(), m_document->render(m_pages[i], place.size()));
+        }
     }
     if (m_grayscale)
         paper = paper.convertToFormat(QImage::Format_Grayscale8);

@@ -2,6 +2,7 @@
 #include "printing/dialog/PdfPagesView.h"
 
 #include "app/Application.h"
+#include "printing/PagesPerSheet.h"
 #include "printing/dialog/PdfPageSheet.h"
 
 #include <QLabel>
@@ -35,10 +36,12 @@ PdfPagesView::PdfPagesView(QWidget* parent)
     connect(&m_resized, &QTimer::timeout, this, Application::guarded([this] { redraw(); }));
 }
 
-void PdfPagesView::showPages(QPdfDocument* document, const QList<int>& pages, bool grayscale) {
+void PdfPagesView::showPages(QPdfDocument* document, const QList<int>& pages, bool grayscale,
+                             const PreviewSheets& sheets) {
     m_document = document;
     m_pages = pages;
     m_grayscale = grayscale;
+    m_sheetsOf = sheets;
     redraw();
 }
 
@@ -83,9 +86,17 @@ void PdfPagesView::redraw() {
     if (!m_document)
         return;
     const int width = std::max(kMinimumWidth, viewport()->width() - 2 * kGap);
-    for (const int page : std::as_const(m_pages)) {
-        auto* sheet = new PdfPageSheet(m_document, page, m_grayscale, width);
-        auto* number = new QLabel(QStringLiteral("第 %1 页").arg(page + 1));
+    const int perSheet = std::max(1, m_sheetsOf.perSheet);
+    for (qsizetype first = 0; first < m_pages.size(); first += perSheet) {
+        const QList<int> pages = m_pages.mid(first, perSheet);
+        PdfPageSheet* sheet = sheetOf(pages, width);
+        QStringList numbers;
+        for (const int page : pages)
+            numbers << QString::number(page + 1);
+        auto* number = new QLabel(perSheet == 1 ? QStringLiteral("第 %1 页").arg(numbers.first())
+                                                : QStringLiteral("第 %1 张纸：第 %2 页")
+                                                      .arg(first / perSheet + 1)
+                                                      .arg(numbers.join(QStringLiteral("、"))));
         number->setAlignment(Qt::AlignHCenter);
         number->setForegroundRole(QPalette::BrightText);
         m_column->addWidget(sheet, 0, Qt::AlignHCenter);
@@ -93,4 +104,16 @@ void PdfPagesView::redraw() {
         m_sheets << sheet;
     }
     m_column->addStretch(1);
+}
+
+PdfPageSheet* PdfPagesView::sheetOf(const QList<int>& pages, int width) const {
+    const int perSheet = std::max(1, m_sheetsOf.perSheet);
+    if (perSheet == 1)
+        return new PdfPageSheet(m_document, pages.first(), m_grayscale, width);
+    QList<QSizeF> sizes;
+    for (const int page : pages)
+        sizes << m_document->pagePointSize(page);
+    return new PdfPageSheet(m_document, pages,
+                            PagesPerSheet::sheetFor(m_sheetsOf.paper, perSheet, sizes), m_grayscale,
+                            width);
 }

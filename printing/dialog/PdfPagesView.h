@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QList>
+#include <QPageSize>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -11,16 +12,24 @@ class QLabel;
 class QPdfDocument;
 class QVBoxLayout;
 
+// How the preview's pages go onto sheets: `perSheet` to a sheet of `paper`.
+struct PreviewSheets {
+    int perSheet = 1;
+    QPageSize paper;
+};
+
 // The print preview's pages: chosen pages of a PDF one under the other as white sheets, each as
-// wide as the view, with its page number under it; in shades of grey for a print without
-// colour. Or a message in their place, while the PDF is made or when it cannot be.
+// wide as the view, with its page number under it; several pages to a sheet where the print puts
+// them so; in shades of grey for a print without colour. Or a message in their place, while the
+// PDF is made or when it cannot be.
 class PdfPagesView : public QScrollArea {
     Q_OBJECT
 public:
     explicit PdfPagesView(QWidget* parent = nullptr);
 
     // Shows `pages` (0-based) of `document`, which must stay loaded while shown.
-    void showPages(QPdfDocument* document, const QList<int>& pages, bool grayscale);
+    void showPages(QPdfDocument* document, const QList<int>& pages, bool grayscale,
+                   const PreviewSheets& sheets = {});
     void showMessage(const QString& text);
 
     // What is shown: the sheets (drawing any not drawn yet), the message.
@@ -33,6 +42,7 @@ protected:
 
 private:
     void redraw();
+    PdfPageSheet* sheetOf(const QList<int>& pages, int width) const;
     void clear();
 
     QWidget* m_content;
@@ -41,6 +51,7 @@ private:
     QPointer<QPdfDocument> m_document;
     QList<int> m_pages;
     bool m_grayscale = false;
+    PreviewSheets m_sheetsOf;
     QList<PdfPageSheet*> m_sheets;
     QTimer m_resized;
 };

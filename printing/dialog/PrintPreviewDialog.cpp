@@ -2,6 +2,7 @@
 #include "printing/dialog/PrintPreviewDialog.h"
 
 #include "app/Application.h"
+#include "printing/PagesPerSheet.h"
 #include "printing/PrintMargins.h"
 #include "printing/dialog/PageRangeText.h"
 #include "printing/dialog/PaperSizes.h"
@@ -125,6 +126,7 @@ void PrintPreviewDialog::connectChoices() {
              &PrintPreviewDialog::destinationChanged);
     onChange(&QComboBox::currentIndexChanged, m_paper, &PrintPreviewDialog::layoutChanged);
     onChange(&QComboBox::currentIndexChanged, m_orientation, &PrintPreviewDialog::layoutChanged);
+    onChange(&QComboBox::currentIndexChanged, m_pagesPerSheet, &PrintPreviewDialog::layoutChanged);
     onChange(&QComboBox::currentIndexChanged, m_margins, &PrintPreviewDialog::layoutChanged);
     onChange(&QCheckBox::toggled, m_background, &PrintPreviewDialog::layoutChanged);
     for (QDoubleSpinBox* box : {m_marginLeft, m_marginTop, m_marginRight, m_marginBottom})
@@ -181,6 +183,12 @@ QWidget* PrintPreviewDialog::buildChoices() {
     m_orientation = comboOf("orientation", {{QStringLiteral("纵向"), QPageLayout::Portrait},
                                             {QStringLiteral("横向"), QPageLayout::Landscape}});
     m_form->addRow(QStringLiteral("布局"), m_orientation);
+
+    QList<std::pair<QString, int>> perSheet;
+    for (const int pages : PagesPerSheet::offered())
+        perSheet.append({QStringLiteral("%1 页").arg(pages), pages});
+    m_pagesPerSheet = comboOf("pagesPerSheet", perSheet);
+    m_form->addRow(QStringLiteral("每张纸打印"), m_pagesPerSheet);
 
     m_margins = comboOf("margins", {{QStringLiteral("默认"), int(MarginsChoice::Default)},
                                     {QStringLiteral("无"), int(MarginsChoice::None)},
@@ -246,6 +254,7 @@ void PrintPreviewDialog::applyRemembered() {
     selectValue(m_destination, destination);
     fillPapers(r.paper);
     selectValue(m_orientation, r.orientation);
+    selectValue(m_pagesPerSheet, r.pagesPerSheet);
     selectValue(m_margins, int(r.margins));
     m_marginLeft->setValue(r.customMargins.left());
     m_marginTop->setValue(r.customMargins.top());
@@ -329,6 +338,7 @@ PrintSettings PrintPreviewDialog::currentSettings() const {
     settings.layout = QPageLayout(m_papers.value(m_paper->currentIndex()),
                                   comboValue<QPageLayout::Orientation>(m_orientation), margins,
                                   QPageLayout::Millimeter);
+    settings.pagesPerSheet = pagesPerSheet();
     settings.copies = to ? m_copies->value() : 1;
     settings.collate = m_collate->isChecked();
     settings.duplex = to && to->duplex ? comboValue<PrintSettings::Duplex>(m_duplex)
@@ -338,8 +348,13 @@ PrintSettings PrintPreviewDialog::currentSettings() const {
     return settings;
 }
 
+int PrintPreviewDialog::pagesPerSheet() const {
+    return m_pagesPerSheet->currentData().toInt();
+}
+
 QString PrintPreviewDialog::layoutProblem() const {
-    const QPageLayout layout = currentSettings().layout;
+    // Each page's own paper: its share of the sheet when several go on one.
+    const QPageLayout layout = PagesPerSheet::pageLayout(currentSettings().layout, pagesPerSheet());
     const QRectF printable = layout.paintRect(QPageLayout::Millimeter);
     if (!layout.isValid() || printable.width() < 10 || printable.height() < 10)
         return QStringLiteral("边距过大：纸张上没有可打印的地方");
@@ -447,11 +462,24 @@ void PrintPreviewDialog::pagesChanged() {
     for (int page = 1; page <= m_pageCount; ++page)
         if (pages->isEmpty() || pages->contains(page))
             shown << page - 1;
-    m_pageCountLabel->setText(
-        pages->isEmpty()
-            ? QStringLiteral("共 %1 页").arg(m_pageCount)
-            : QStringLiteral("共 %1 页，打印其中 %2 页").arg(m_pageCount).arg(shown.size()));
-    m_preview->showPages(&m_document, shown, !currentSettings().color);
+    m_pageCountLabel->setText(pageCountText(int(shown.size()), pages->isEmpty()));
+    const PrintSettings settings = currentSettings();
+    m_preview->showPages(&m_document, shown, !settings.color,
+                         {settings.pagesPerSheet, settings.layout.pageSize()});
+}
+
+QString PrintPreviewDialog::pageCountText(int shown, bool all) const {
+    const int perSheet = pagesPerSheet();
+    if (perSheet <= 1)
+        return all ? QStringLiteral("共 %1 页").arg(m_pageCount)
+                   : QStringLiteral("共 %1 页，打印其中 %2 页").arg(m_pageCount).arg(shown);
+    // Several pages to a sheet: what comes out of the printer is sheets.
+    const int sheets = PagesPerSheet::sheetCount(shown, perSheet);
+    return all ? QStringLiteral("共 %1 张纸（%2 页）").arg(sheets).arg(m_pageCount)
+               : QStringLiteral("共 %1 页，打印其中 %2 页（%3 张纸）")
+                     .arg(m_pageCount)
+                     .arg(shown)
+                     .arg(sheets);
 }
 
 void PrintPreviewDialog::showProblem(const QString& problem) {
@@ -506,6 +534,7 @@ void PrintPreviewDialog::remember(const PrintSettings& settings) {
         r.pdfFolder = QFileInfo(settings.pdfPath).absolutePath();
     r.paper = settings.layout.pageSize();
     r.orientation = settings.layout.orientation();
+    r.pagesPerSheet = settings.pagesPerSheet;
     r.margins = comboValue<MarginsChoice>(m_margins);
     r.customMargins = QMarginsF(m_marginLeft->value(), m_marginTop->value(), m_marginRight->value(),
                                 m_marginBottom->value());

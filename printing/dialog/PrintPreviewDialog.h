@@ -33,8 +33,9 @@ struct PrintDialogServices {
 };
 
 // The print dialog, as a browser's print preview: the pages as they will come out beside the
-// choices of destination, pages, copies, paper, orientation, margins, background graphics,
-// duplex and colour. A change of layout has the PDF made again; Enter prints, Esc cancels.
+// choices of destination, pages, copies, paper, orientation, pages per sheet, margins,
+// background graphics, duplex and colour. A change of layout has the PDF made again; Enter prints,
+// Esc cancels.
 class PrintPreviewDialog : public QDialog {
     Q_OBJECT
 public:
@@ -72,6 +73,9 @@ private:
     PrintSettings currentSettings() const;
     // The pages to print (empty: all), or the reason they cannot be.
     std::optional<QPageRanges> chosenPages(QString* problem) const;
+    int pagesPerSheet() const;
+    // What the count above the preview says of `shown` pages, `all` of them or some.
+    QString pageCountText(int shown, bool all) const;
     QString layoutProblem() const;
     void showProblem(const QString& problem);
     void finish();
@@ -96,6 +100,7 @@ private:
     QCheckBox* m_collate = nullptr;
     QComboBox* m_paper = nullptr;
     QComboBox* m_orientation = nullptr;
+    QComboBox* m_pagesPerSheet = nullptr;
     QComboBox* m_margins = nullptr;
     QWidget* m_customMarginsBox = nullptr;
     QDoubleSpinBox* m_marginLeft = nullptr;

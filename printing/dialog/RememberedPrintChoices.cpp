@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "printing/dialog/RememberedPrintChoices.h"
 
+#include "printing/PagesPerSheet.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -51,6 +53,12 @@ double millimetres(const QVariant& value, double fallback) {
     return ok && mm >= 0 && mm <= 1000 ? mm : fallback;
 }
 
+int pagesPerSheet(const QVariant& value, int fallback) {
+    bool ok = false;
+    const int pages = value.toString().toInt(&ok);
+    return ok && PagesPerSheet::isOffered(pages) ? pages : fallback;
+}
+
 bool flag(const QVariant& value, bool fallback) {
     const QString word = value.toString();
     if (word == QLatin1String("true"))
@@ -90,6 +98,8 @@ RememberedPrintChoices RememberedPrintChoicesFile::read() const {
     choices.paper = paperFrom(file);
     choices.orientation =
         fromWord(file.value(QStringLiteral("orientation")), kOrientations, choices.orientation);
+    choices.pagesPerSheet =
+        pagesPerSheet(file.value(QStringLiteral("pages_per_sheet")), choices.pagesPerSheet);
     choices.margins = fromWord(file.value(QStringLiteral("margins")), kMargins, choices.margins);
     const QMarginsF& c = choices.customMargins;
     choices.customMargins =
@@ -122,6 +132,7 @@ bool RememberedPrintChoicesFile::write(const RememberedPrintChoices& choices) co
             file.remove(QLatin1String(key));
     }
     file.setValue(QStringLiteral("orientation"), toWord(choices.orientation, kOrientations));
+    file.setValue(QStringLiteral("pages_per_sheet"), choices.pagesPerSheet);
     file.setValue(QStringLiteral("margins"), toWord(choices.margins, kMargins));
     file.setValue(QStringLiteral("margin_left_mm"), choices.customMargins.left());
     file.setValue(QStringLiteral("margin_top_mm"), choices.customMargins.top());

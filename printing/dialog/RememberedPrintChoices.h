@@ -17,6 +17,7 @@ struct RememberedPrintChoices {
     QString printerName;
     QPageSize paper; // invalid: the destination's default paper
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    int pagesPerSheet = 1;
     MarginsChoice margins = MarginsChoice::Default;
     QMarginsF customMargins{10, 10, 10, 10}; // millimetres
     bool backgroundGraphics = true;

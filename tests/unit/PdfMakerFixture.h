@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "printing/PagesPerSheet.h"
 #include "printing/PrintDialog.h"
 
 #include <QBuffer>
@@ -12,9 +13,10 @@
 #include <utility>
 
 // Stands in for the engine: makes a real PDF with QPdfWriter, laid out as the dialog asks (paper,
-// orientation), with as many pages as `pagesFor` says for that layout, each page showing its
-// number. Records every request; answers at once, on the next turn of the event loop, or never
-// (until answerNow()), with an error, or with bytes that are no PDF.
+// orientation, each page its share of the sheet when several go on one), with as many pages as
+// `pagesFor` says for that layout, each page showing its number. Records every request; answers at
+// once, on the next turn of the event loop, or never (until answerNow()), with an error, or with
+// bytes that are no PDF.
 struct PdfMakerFixture {
     enum class Answer { AtOnce, Later, OnDemand, Fails, NotAPdf };
 
@@ -43,7 +45,9 @@ struct PdfMakerFixture {
     PdfMaker maker() {
         return [this](const PrintSettings& settings, PdfDone done) {
             requests << settings;
-            const QByteArray pdf = pdfOf(settings.layout, pagesFor(settings));
+            const QByteArray pdf =
+                pdfOf(PagesPerSheet::pageLayout(settings.layout, settings.pagesPerSheet),
+                      pagesFor(settings));
             switch (answer) {
             case Answer::AtOnce:
                 return done(pdf, {});

@@ -159,6 +159,7 @@ void TestPrintChoices::choicesAreRememberedInAFileOfTheirOwn() {
     choices.printerName = QStringLiteral("教研室");
     choices.paper = PaperSizes::eightK();
     choices.orientation = QPageLayout::Landscape;
+    choices.pagesPerSheet = 4;
     choices.margins = MarginsChoice::Custom;
     choices.customMargins = QMarginsF(12.5, 8, 12.5, 20);
     choices.backgroundGraphics = false;
@@ -175,6 +176,7 @@ void TestPrintChoices::choicesAreRememberedInAFileOfTheirOwn() {
     QCOMPARE(read.printerName, choices.printerName);
     QVERIFY(read.paper.isEquivalentTo(PaperSizes::eightK()));
     QCOMPARE(read.orientation, choices.orientation);
+    QCOMPARE(read.pagesPerSheet, 4);
     QCOMPARE(read.margins, choices.margins);
     QCOMPARE(read.customMargins, choices.customMargins);
     QCOMPARE(read.backgroundGraphics, false);
@@ -190,7 +192,8 @@ void TestPrintChoices::aDamagedFileReadsAsDefaults() {
     QFile damaged(path);
     QVERIFY(damaged.open(QIODevice::WriteOnly));
     damaged.write("[print]\ndestination=printer\nprinter=room-1\norientation=sideways\n"
-                  "margins=wide\nmargin_left_mm=-4\nmargin_top_mm=lots\ncolor=yes\nduplex=3\n"
+                  "pages_per_sheet=3\nmargins=wide\nmargin_left_mm=-4\nmargin_top_mm=lots\ncolor="
+                  "yes\nduplex=3\n"
                   "paper_width_mm=0\npaper_height_mm=297\n\x01\x02garbage\n");
     damaged.close();
     const RememberedPrintChoices read = RememberedPrintChoicesFile(path).read();
@@ -198,6 +201,7 @@ void TestPrintChoices::aDamagedFileReadsAsDefaults() {
     QVERIFY(read.remembered);
     QCOMPARE(read.printerName, QStringLiteral("room-1"));
     QCOMPARE(read.orientation, defaults.orientation);
+    QCOMPARE(read.pagesPerSheet, 1);
     QCOMPARE(read.margins, defaults.margins);
     QCOMPARE(read.customMargins, defaults.customMargins);
     QCOMPARE(read.color, defaults.color);

@@ -32,6 +32,16 @@ PrinterChoice printerNamed(const QString& name, bool isDefault = false) {
     return printer;
 }
 
+// How many dark pixels the left (0) or right (1) half of `sheet` has.
+int inkIn(const QImage& sheet, int half) {
+    int dark = 0;
+    const int width = sheet.width() / 2;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = half * width; x < (half + 1) * width; ++x)
+            dark += qGray(sheet.pixel(x, y)) < 128;
+    return dark;
+}
+
 // One run of the print dialog on made-up printers, with its remembered choices in a folder of
 // the test's own and the PDF file question answered by the test.
 struct DialogRun {
@@ -91,6 +101,14 @@ struct DialogRun {
         return QTest::qWaitFor([this] { return dialog->pageCount() >= 0; }, 5000);
     }
     QList<QImage> sheets() const { return find<PdfPagesView>("preview")->sheets(); }
+    // The texts under the preview's sheets.
+    QStringList previewLabels() const {
+        QStringList texts;
+        for (const QLabel* label : find<PdfPagesView>("preview")->findChildren<QLabel*>())
+            if (label->objectName() != QLatin1String("previewMessage"))
+                texts << label->text();
+        return texts;
+    }
 };
 
 } // namespace
@@ -100,6 +118,7 @@ class TestPrintDialog : public QObject {
 private slots:
     void showsThePagesOfThePdfAndTheirCount();
     void redrawsWhenTheLayoutChanges();
+    void severalPagesToASheetShowTheSheets();
     void enterPrintsToTheChosenPrinter();
     void escapeCancels();
     void aRangeThatCannotBePrintedKeepsTheDialogOpen_data();
@@ -161,6 +180,54 @@ void TestPrintDialog::redrawsWhenTheLayoutChanges() {
     run.choose("margins", QStringLiteral("自定义"));
     run.find<QDoubleSpinBox>("marginLeft")->setValue(25);
     QTRY_COMPARE(run.pdf.requests.last().layout.margins(QPageLayout::Millimeter).left(), 25.0);
+}
+
+void TestPrintDialog::severalPagesToASheetShowTheSheets() {
+    DialogRun run;
+    run.printers.clear();
+    run.pdf.pagesFor = [](const PrintSettings&) { return 7; };
+    run.open();
+    QVERIFY(run.waitForPages());
+    QCOMPARE(run.find<QComboBox>("pagesPerSheet")->currentText(), QStringLiteral("1 页"));
+    run.choose("paper", QStringLiteral("A3"));
+    run.choose("pagesPerSheet", QStringLiteral("2 页"));
+    QTRY_COMPARE(run.pageCountText(), QStringLiteral("共 4 张纸（7 页）"));
+    // The pages are made for the sheet of two: each on its half of it.
+    QCOMPARE(run.pdf.requests.last().pagesPerSheet, 2);
+    QVERIFY(run.pdf.requests.last().layout.pageSize().isEquivalentTo(QPageSize(QPageSize::A3)));
+
+    // Four sheets lying on their side, two pages on each, one on the last.
+    QList<QImage> sheets = run.sheets();
+    QCOMPARE(sheets.size(), 4);
+    const double ratio = double(sheets[0].height()) / sheets[0].width();
+    QVERIFY2(qAbs(ratio - 297.0 / 420.0) < 0.01, qPrintable(QString::number(ratio)));
+    QVERIFY(inkIn(sheets[0], 0) > 0 && inkIn(sheets[0], 1) > 0);
+    QVERIFY(inkIn(sheets[3], 0) > 0 && inkIn(sheets[3], 1) == 0);
+
+    run.typePages(QStringLiteral("2-4"));
+    QCOMPARE(run.pageCountText(), QStringLiteral("共 7 页，打印其中 3 页（2 张纸）"));
+    QCOMPARE(run.sheets().size(), 2);
+    QVERIFY(run.previewLabels().contains(QStringLiteral("第 1 张纸：第 2、3 页")));
+    QVERIFY(run.previewLabels().contains(QStringLiteral("第 2 张纸：第 4 页")));
+
+    // Four to a sheet: an upright sheet; one again: the pages, as before.
+    run.choose("pagesPerSheet", QStringLiteral("4 页"));
+    QTRY_COMPARE(run.pageCountText(), QStringLiteral("共 7 页，打印其中 3 页（1 张纸）"));
+    sheets = run.sheets();
+    QCOMPARE(sheets.size(), 1);
+    QVERIFY(sheets[0].height() > sheets[0].width());
+    run.choose("pagesPerSheet", QStringLiteral("1 页"));
+    QTRY_COMPARE(run.pageCountText(), QStringLiteral("共 7 页，打印其中 3 页"));
+    QCOMPARE(run.sheets().size(), 3);
+    QVERIFY(run.previewLabels().contains(QStringLiteral("第 2 页")));
+
+    run.choose("pagesPerSheet", QStringLiteral("2 页"));
+    QVERIFY(run.waitForPages());
+    run.pdfAnswer = run.dir.filePath(QStringLiteral("试卷.pdf"));
+    run.find<QPushButton>("print")->click();
+    QCOMPARE(run.dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(run.dialog->chosen()->pagesPerSheet, 2);
+    QVERIFY(run.dialog->chosen()->layout.pageSize().isEquivalentTo(QPageSize(QPageSize::A3)));
 }
 
 void TestPrintDialog::enterPrintsToTheChosenPrinter() {
@@ -319,6 +386,7 @@ void TestPrintDialog::remembersTheLastChoices() {
     run.choose("destination", QStringLiteral("room-101"));
     run.choose("paper", QStringLiteral("A3"));
     run.choose("orientation", QStringLiteral("横向"));
+    run.choose("pagesPerSheet", QStringLiteral("2 页"));
     run.choose("margins", QStringLiteral("自定义"));
     run.find<QDoubleSpinBox>("marginTop")->setValue(18);
     run.find<QCheckBox>("backgroundGraphics")->setChecked(false);
@@ -335,6 +403,7 @@ void TestPrintDialog::remembersTheLastChoices() {
     QCOMPARE(run.destination(), QStringLiteral("room-101 (教学楼)"));
     QVERIFY(run.find<QComboBox>("paper")->currentText().startsWith(QStringLiteral("A3")));
     QCOMPARE(run.find<QComboBox>("orientation")->currentText(), QStringLiteral("横向"));
+    QCOMPARE(run.find<QComboBox>("pagesPerSheet")->currentText(), QStringLiteral("2 页"));
     QCOMPARE(run.find<QComboBox>("margins")->currentText(), QStringLiteral("自定义"));
     QCOMPARE(run.find<QDoubleSpinBox>("marginTop")->value(), 18.0);
     QVERIFY(!run.find<QCheckBox>("backgroundGraphics")->isChecked());
@@ -344,6 +413,7 @@ void TestPrintDialog::remembersTheLastChoices() {
     QCOMPARE(run.find<QComboBox>("pages")->currentText(), QStringLiteral("全部"));
     const PrintSettings first = run.pdf.requests.first();
     QCOMPARE(first.layout.orientation(), QPageLayout::Landscape);
+    QCOMPARE(first.pagesPerSheet, 2);
     QCOMPARE(first.backgroundGraphics, false);
 
     // The printer is gone: the system's default printer, the rest still remembered.
