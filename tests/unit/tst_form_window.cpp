@@ -53,7 +53,7 @@ void TestFormWindow::captionAndHiddenTools() {
     QCOMPARE(f.form->objectName(), QStringLiteral("Form1"));
     QCOMPARE(f.form->windowTitle(), QStringLiteral("澜屿题库---启衡题库网络集成系统"));
     QVERIFY(!f.form->windowIcon().isNull());
-    QCOMPARE(f.form->font().pixelSize(), 11);
+    QCOMPARE(f.form->font().pointSize(), 8);
     f.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
     for (QWidget* button : {static_cast<QWidget*>(ui.btn_back), static_cast<QWidget*>(ui.btn_prov),
