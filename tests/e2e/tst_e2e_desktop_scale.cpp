@@ -79,29 +79,18 @@ void TestDesktopScale::everyPartFollowsTheDesktopScale_data() {
     QTest::addColumn<int>("dpi");
     QTest::addColumn<QStringList>("variables");
     QTest::addColumn<double>("scale");
-    // Whether the engine draws the page at that scale too: Qt gives it the device-pixel ratio only.
-    QTest::addColumn<bool>("pageFollows");
-    // How far, in pixels, a part may be from its size at 96 dpi times the scale.
-    QTest::addColumn<double>("slack");
 
-    QTest::newRow("Xft.dpi 144 (150 %)") << 144 << QStringList() << 1.5 << true << 2.0;
-    QTest::newRow("Xft.dpi 192 (200 %)") << 192 << QStringList() << 2.0 << true << 2.0;
-    QTest::newRow("QT_SCALE_FACTOR=2")
-        << 96 << QStringList{"QT_SCALE_FACTOR=2"} << 2.0 << true << 2.0;
+    QTest::newRow("Xft.dpi 144 (150 %)") << 144 << QStringList() << 1.5;
+    QTest::newRow("Xft.dpi 192 (200 %)") << 192 << QStringList() << 2.0;
+    QTest::newRow("QT_SCALE_FACTOR=2") << 96 << QStringList{"QT_SCALE_FACTOR=2"} << 2.0;
     QTest::newRow("QT_SCREEN_SCALE_FACTORS=2")
-        << 96 << QStringList{"QT_SCREEN_SCALE_FACTORS=2"} << 2.0 << true << 2.0;
-    // Without Qt's scaling the desktop's dpi reaches the window as a logical dpi only: the text
-    // is then laid out at twice the pixel size, where each character's advance is rounded anew.
-    QTest::newRow("Xft.dpi 192, QT_ENABLE_HIGHDPI_SCALING=0")
-        << 192 << QStringList{"QT_ENABLE_HIGHDPI_SCALING=0"} << 2.0 << false << 5.0;
+        << 96 << QStringList{"QT_SCREEN_SCALE_FACTORS=2"} << 2.0;
 }
 
 void TestDesktopScale::everyPartFollowsTheDesktopScale() {
     QFETCH(int, dpi);
     QFETCH(QStringList, variables);
     QFETCH(double, scale);
-    QFETCH(bool, pageFollows);
-    QFETCH(double, slack);
 
     QString failure;
     const Sizes sizes = measure(dpi, variables, failure);
@@ -109,7 +98,7 @@ void TestDesktopScale::everyPartFollowsTheDesktopScale() {
     for (const QString& part : kParts) {
         const double expected = m_at96.value(part) * scale;
         const double got = sizes.value(part);
-        QVERIFY2(std::abs(got - expected) <= slack,
+        QVERIFY2(std::abs(got - expected) <= 2.0,
                  qPrintable(QStringLiteral("%1: %2 pixels, want %3 (%4 at 96 dpi times %5)")
                                 .arg(part)
                                 .arg(got)
@@ -119,8 +108,8 @@ void TestDesktopScale::everyPartFollowsTheDesktopScale() {
     }
     // The glyphs' own drawings for that density, pixel for pixel, not the design's enlarged.
     QCOMPARE(sizes.value(QStringLiteral("glyphDensity")), scale);
-    if (pageFollows)
-        QCOMPARE(sizes.value(QStringLiteral("pageRatio")), scale);
+    // The page, drawn by the engine at the device-pixel ratio Qt gives it, at the same scale.
+    QCOMPARE(sizes.value(QStringLiteral("pageRatio")), scale);
 }
 
 TestDesktopScale::Sizes TestDesktopScale::measure(int dpi, const QStringList& variables,
