@@ -16,6 +16,7 @@ private slots:
     void captionAndHiddenTools();
     void statusPanelsAtCreation();
     void lastPanelStretchesAfterMaximising();
+    void noticeInTheLastPanel();
     void startPageOpensInTheMainTab();
     void invalidStartHostSkipsTheRestOfCreation_data();
     void invalidStartHostSkipsTheRestOfCreation();
@@ -109,6 +110,15 @@ void TestFormWindow::lastPanelStretchesAfterMaximising() {
     QCOMPARE(last.left(), panel0 + 120 + 260);
     QCOMPARE(last.right(), bar->width() - 1);
     QVERIFY(last.width() > 100);
+}
+
+void TestFormWindow::noticeInTheLastPanel() {
+    FormFixture f;
+    StatusBar* bar = f.form->controls().StatusBar1;
+    const QStringList before{bar->panelText(0), bar->panelText(1), bar->panelText(2)};
+    f.form->sayInStatusLine(QStringLiteral("请安装软件包 fcitx5-frontend-qt6"));
+    QCOMPARE(bar->panelText(3), QStringLiteral("请安装软件包 fcitx5-frontend-qt6"));
+    QCOMPARE((QStringList{bar->panelText(0), bar->panelText(1), bar->panelText(2)}), before);
 }
 
 void TestFormWindow::startPageOpensInTheMainTab() {
