@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "../unit/PdfMakerFixture.h"
 #include "BareXServer.h"
+#include "HeadlessWeston.h"
 #include "ShellFixture.h"
 #include "app/EngineEnvironment.h"
 #include "browser/SceneRenderer.h"
@@ -9,6 +10,7 @@
 #include "ui/controls/StatusBar.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -19,10 +21,11 @@
 #include <cmath>
 #include <cstdio>
 
-// The shell's window on an X server of the test's own, drawn by the xcb platform, under the ways
-// desktops ask for a denser screen. Each case runs the window in a process of its own (Qt reads
-// the desktop's scale once, as it starts), which measures in the screen's pixels what it drew; the
-// parts must be their size at 96 dpi times the desktop's scale, as the page is.
+// The shell's window on an X server of the test's own, drawn by the xcb platform, or on a Wayland
+// compositor of its own, under the ways desktops ask for a denser screen. Each case runs the window
+// in a process of its own (Qt reads the desktop's scale once, as it starts), which measures in the
+// screen's pixels what it drew; the parts must be their size at 96 dpi times the desktop's scale,
+// as the page is.
 class TestDesktopScale : public QObject {
     Q_OBJECT
 private slots:
@@ -35,6 +38,9 @@ private:
     // Runs the window on a fresh X server with `dpi` as its Xft.dpi and `variables` ("NAME=value")
     // in its environment; what it measured, or an empty map with `failure` saying why.
     static Sizes measure(int dpi, const QStringList& variables, QString& failure);
+    // The same on a fresh Wayland compositor whose output has that scale.
+    static Sizes measureOnWayland(int scale, QString& failure);
+    static Sizes run(const QProcessEnvironment& environment, QString& failure);
 
     Sizes m_at96;
 };
@@ -76,24 +82,33 @@ void TestDesktopScale::initTestCase() {
 }
 
 void TestDesktopScale::everyPartFollowsTheDesktopScale_data() {
+    QTest::addColumn<bool>("wayland");
     QTest::addColumn<int>("dpi");
     QTest::addColumn<QStringList>("variables");
     QTest::addColumn<double>("scale");
 
-    QTest::newRow("Xft.dpi 144 (150 %)") << 144 << QStringList() << 1.5;
-    QTest::newRow("Xft.dpi 192 (200 %)") << 192 << QStringList() << 2.0;
-    QTest::newRow("QT_SCALE_FACTOR=2") << 96 << QStringList{"QT_SCALE_FACTOR=2"} << 2.0;
+    QTest::newRow("Xft.dpi 144 (150 %)") << false << 144 << QStringList() << 1.5;
+    QTest::newRow("Xft.dpi 192 (200 %)") << false << 192 << QStringList() << 2.0;
+    QTest::newRow("QT_SCALE_FACTOR=2") << false << 96 << QStringList{"QT_SCALE_FACTOR=2"} << 2.0;
     QTest::newRow("QT_SCREEN_SCALE_FACTORS=2")
-        << 96 << QStringList{"QT_SCREEN_SCALE_FACTORS=2"} << 2.0;
+        << false << 96 << QStringList{"QT_SCREEN_SCALE_FACTORS=2"} << 2.0;
+    QTest::newRow("Wayland output at scale 2") << true << 0 << QStringList() << 2.0;
 }
 
 void TestDesktopScale::everyPartFollowsTheDesktopScale() {
+    QFETCH(bool, wayland);
     QFETCH(int, dpi);
     QFETCH(QStringList, variables);
     QFETCH(double, scale);
 
     QString failure;
-    const Sizes sizes = measure(dpi, variables, failure);
+    if (wayland && !QFile::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                                  QStringLiteral("/platforms/libqwayland-generic.so")))
+        QSKIP("Qt's Wayland platform is not installed (Debian package qt6-wayland)");
+    if (wayland && QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty())
+        QSKIP("weston is not installed (Debian package weston)");
+    const Sizes sizes =
+        wayland ? measureOnWayland(int(scale), failure) : measure(dpi, variables, failure);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
     for (const QString& part : kParts) {
         const double expected = m_at96.value(part) * scale;
@@ -129,6 +144,27 @@ TestDesktopScale::Sizes TestDesktopScale::measure(int dpi, const QStringList& va
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     for (const QString& variable : variables)
         environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    return run(environment, failure);
+}
+
+TestDesktopScale::Sizes TestDesktopScale::measureOnWayland(int scale, QString& failure) {
+    HeadlessWeston weston(scale);
+    if (!weston.error().isEmpty()) {
+        failure = weston.error();
+        return {};
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : kScaleVariables)
+        environment.remove(name);
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), weston.runtimeFolder());
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), weston.socket());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    return run(environment, failure);
+}
+
+TestDesktopScale::Sizes TestDesktopScale::run(const QProcessEnvironment& environment,
+                                              QString& failure) {
     QProcess window;
     window.setProcessEnvironment(environment);
     window.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -153,12 +189,13 @@ TestDesktopScale::Sizes TestDesktopScale::measure(int dpi, const QStringList& va
 
 namespace {
 
-// The window as the X server holds it, in the screen's pixels.
+// The window as the X server holds it, in the screen's pixels. A Wayland compositor lets no
+// client read its windows back: there, the window as it draws itself for the compositor.
 QImage grabbed(QWidget* window) {
-    return window->screen()
-        ->grabWindow(window->winId())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    const QPixmap pixels = QGuiApplication::platformName() == QLatin1String("wayland")
+                               ? window->grab()
+                               : window->screen()->grabWindow(window->winId());
+    return pixels.toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // `part`'s place in `window`'s grab, in the screen's pixels.
