@@ -5,6 +5,7 @@
 #include "app/CommandLineAnswers.h"
 #include "app/EngineEnvironment.h"
 #include "app/EngineQuiet.h"
+#include "app/InputMethodPlugin.h"
 #include "app/MaximisedWindow.h"
 #include "app/QtTranslations.h"
 #include "app/SandboxCheck.h"
@@ -86,6 +87,10 @@ int main(int argc, char** argv) {
         [shared](QWidget* parent, bool ask) {
             return settleDownloadsBeforeClose(shared, parent, ask);
         }});
+    if (const auto notice = InputMethodPlugin::missing()) {
+        QTextStream(stderr) << notice->line << "\n";
+        form->sayInStatusLine(notice->statusLine);
+    }
     QObject::connect(&single, &SingleShell::forwardRequested, form.get(),
                      Application::guarded([&] { bringForward(*form); }));
     int status = 0;

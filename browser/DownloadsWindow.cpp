@@ -2,6 +2,7 @@
 #include "browser/DownloadsWindow.h"
 
 #include "app/Application.h"
+#include "app/DesignedSize.h"
 #include "browser/DownloadRow.h"
 
 #include <QDesktopServices>
@@ -103,7 +104,7 @@ DownloadsWindow::DownloadsWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scroll);
-    resize(420, 300);
+    resize(designed(this, QSize(420, 300)));
 }
 
 DownloadRow* DownloadsWindow::addRow() {

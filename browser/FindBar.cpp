@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "browser/FindBar.h"
 
+#include "app/DesignedSize.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,7 +15,8 @@ FindBar::FindBar(QWebEnginePage* page, QWidget* parent)
     : QWidget(parent), m_page(page), m_field(new QLineEdit(this)), m_result(new QLabel(this)) {
     setObjectName(QStringLiteral("findBar"));
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setContentsMargins(designed(this, 4), designed(this, 2), designed(this, 4),
+                               designed(this, 2));
     layout->addWidget(new QLabel(QStringLiteral("查找："), this));
     m_field->setClearButtonEnabled(true);
     layout->addWidget(m_field, 1);

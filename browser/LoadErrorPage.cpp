@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "browser/LoadErrorPage.h"
 
+#include "app/DesignedSize.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -99,7 +101,8 @@ LoadErrorPage::LoadErrorPage(QWidget* parent) : QWidget(parent) {
     connect(m_retry, &QPushButton::clicked, this, [this] { emit retryRequested(m_url); });
 
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(48, 48, 48, 48);
+    const int margin = designed(this, 48);
+    layout->setContentsMargins(margin, margin, margin, margin);
     layout->addWidget(m_heading);
     layout->addWidget(m_address);
     layout->addWidget(m_advice);

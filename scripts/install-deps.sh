@@ -14,6 +14,7 @@ packages=(
     qt6-pdf-dev qt6-translations-l10n
     libqpdf-dev libcups2-dev cups-daemon cups-client cups-filters poppler-utils
     e2fsprogs
+    x11-xserver-utils xdotool fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 weston qt6-wayland
     "$@"
 )
 

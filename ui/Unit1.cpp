@@ -2,6 +2,7 @@
 #include "ui/Unit1.h"
 
 #include "app/Application.h"
+#include "app/DesignedSize.h"
 #include "app/FreedMemory.h"
 #include "app/ShellError.h"
 #include "browser/ScriptDialogRun.h"
@@ -44,9 +45,11 @@ TForm1::TForm1(FormServices services_, QWidget* parent)
     initResources();
     installWindowAccessibility();
     ui->setupUi(this);
+    // In points, so that the text follows the desktop's dots per inch as the page's does.
     QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
+    font.setPointSize(8);
     setFont(font);
+    scaleDesignedLayout();
     setAutoFillBackground(true);
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
@@ -80,12 +83,27 @@ TForm1::~TForm1() {
         QObject::disconnect(child, nullptr, this, nullptr);
 }
 
+// The form's geometry is as designed at 96 dpi; where the logical dpi carries part of the
+// desktop's scale, it grows or shrinks with the text.
+void TForm1::scaleDesignedLayout() {
+    resize(designed(this, size()));
+    ui->Panel2->setFixedHeight(designed(this, ui->Panel2->minimumHeight()));
+    for (QWidget* control : ui->Panel2->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        control->setGeometry(designed(this, control->geometry()));
+    ui->StatusBar1->setFixedHeight(designed(this, ui->StatusBar1->minimumHeight()));
+}
+
 void TForm1::setUpStatusPanels() {
     StatusBar* bar = ui->StatusBar1;
-    bar->addPanel(kWelcome, 300, Qt::AlignLeft);
-    bar->addPanel(QStringLiteral("当前位置：澜屿题库"), 120, Qt::AlignHCenter);
-    bar->addPanel(kWelcome, 260, Qt::AlignHCenter);
-    bar->addPanel(kWelcome, 100, Qt::AlignHCenter);
+    bar->addPanel(kWelcome, designed(this, 300), Qt::AlignLeft);
+    bar->addPanel(QStringLiteral("当前位置：澜屿题库"), designed(this, 120), Qt::AlignHCenter);
+    bar->addPanel(kWelcome, designed(this, 260), Qt::AlignHCenter);
+    bar->addPanel(kWelcome, designed(this, 100), Qt::AlignHCenter);
+}
+
+void TForm1::sayInStatusLine(const QString& text) {
+    StatusBar* bar = ui->StatusBar1;
+    bar->setPanelText(bar->panelCount() - 1, text);
 }
 
 void TForm1::setUpRightPopupMenu() {

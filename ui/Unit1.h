@@ -42,6 +42,9 @@ public:
     // open; a failure goes to standard error.
     void restorePageSetupQuietly();
 
+    // Shows a notice in the status bar's last panel, which nothing else writes to.
+    void sayInStatusLine(const QString& text);
+
     // Replaces the main tab by a fresh one at the end of the tab row and loads `addr` into it.
     void createselfweb(const QString& addr);
 
@@ -107,6 +110,7 @@ private:
 
     // The window's width frame included, at its current size.
     int outerWidth();
+    void scaleDesignedLayout();
     void setUpStatusPanels();
     void setUpRightPopupMenu();
     void setUpApplicationEvents();

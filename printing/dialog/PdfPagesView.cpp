@@ -2,6 +2,7 @@
 #include "printing/dialog/PdfPagesView.h"
 
 #include "app/Application.h"
+#include "app/DesignedSize.h"
 #include "printing/PagesPerSheet.h"
 #include "printing/dialog/PdfPageSheet.h"
 
@@ -24,8 +25,9 @@ PdfPagesView::PdfPagesView(QWidget* parent)
     setBackgroundRole(QPalette::Dark);
     // Always there, so that a page's width does not depend on whether the pages overflow.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_column->setContentsMargins(kGap, kGap, kGap, kGap);
-    m_column->setSpacing(kGap / 2);
+    const int gap = designed(this, kGap);
+    m_column->setContentsMargins(gap, gap, gap, gap);
+    m_column->setSpacing(gap / 2);
     m_message->setAlignment(Qt::AlignCenter);
     m_message->setWordWrap(true);
     m_message->setObjectName(QStringLiteral("previewMessage"));
@@ -85,7 +87,8 @@ void PdfPagesView::redraw() {
     clear();
     if (!m_document)
         return;
-    const int width = std::max(kMinimumWidth, viewport()->width() - 2 * kGap);
+    const int width =
+        std::max(designed(this, kMinimumWidth), viewport()->width() - 2 * designed(this, kGap));
     const int perSheet = std::max(1, m_sheetsOf.perSheet);
     for (qsizetype first = 0; first < m_pages.size(); first += perSheet) {
         const QList<int> pages = m_pages.mid(first, perSheet);

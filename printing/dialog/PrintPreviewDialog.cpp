@@ -2,6 +2,7 @@
 #include "printing/dialog/PrintPreviewDialog.h"
 
 #include "app/Application.h"
+#include "app/DesignedSize.h"
 #include "printing/PagesPerSheet.h"
 #include "printing/PrintMargins.h"
 #include "printing/dialog/PageRangeText.h"
@@ -82,7 +83,7 @@ PrintPreviewDialog::PrintPreviewDialog(PdfMaker makePdf, QString documentTitle,
       m_pageCountLabel(named(new QLabel, "pageCount")), m_problem(named(new QLabel, "problem")),
       m_print(named(new QPushButton(QStringLiteral("打印")), "print")) {
     setWindowTitle(QStringLiteral("打印"));
-    resize(960, 680);
+    resize(designed(this, QSize(960, 680)));
     buildWindow();
     fillDestinations();
     applyRemembered();

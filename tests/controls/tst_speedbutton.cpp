@@ -16,6 +16,11 @@ private slots:
     void iconFromStrip_data();
     void iconFromStrip();
     void stripTooNarrowGivesNoIcon();
+    void densePath_data();
+    void densePath();
+    void drawingForTheScreensDensity_data();
+    void drawingForTheScreensDensity();
+    void setGlyphLoadsTheDenserDrawings();
     void setGlyphLoadsAFile();
     void emptyGlyphClearsTheIcon();
     void badGlyphPath_data();
@@ -116,6 +121,94 @@ void TestSpeedButton::iconFromStrip() {
 void TestSpeedButton::stripTooNarrowGivesNoIcon() {
     QVERIFY(SpeedButton::iconFromStrip(stripFrom({"A", "K"})).isNull());
     QVERIFY(SpeedButton::iconFromStrip(QImage()).isNull());
+}
+
+void TestSpeedButton::densePath_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<double>("density");
+    QTest::addColumn<QString>("dense");
+    QTest::newRow("resource, 2") << ":/res/back.bmp" << 2.0 << ":/res/back@2x.bmp";
+    QTest::newRow("resource, 1.5") << ":/res/back.bmp" << 1.5 << ":/res/back@1.5x.bmp";
+    QTest::newRow("dot in a folder") << "/tmp/v1.2/glyph.png" << 2.0 << "/tmp/v1.2/glyph@2x.png";
+    QTest::newRow("no suffix") << "/tmp/glyph" << 2.0 << "/tmp/glyph@2x";
+}
+
+void TestSpeedButton::densePath() {
+    QFETCH(QString, path);
+    QFETCH(double, density);
+    QFETCH(QString, dense);
+    QCOMPARE(SpeedButton::densePath(path, density), dense);
+}
+
+namespace {
+// A strip of `density` device pixels per designed pixel for a 4 x 4 glyph: the normal half in
+// `normal`, the disabled half in `disabled`, the bottom-left pixel the transparent key.
+QImage denseStrip(qreal density, QChar normal, QChar disabled) {
+    const int width = qRound(4 * density), height = qRound(4 * density);
+    QImage strip(2 * width + 1, height, QImage::Format_RGB32);
+    strip.fill(colour(normal));
+    for (int y = 0; y < height; ++y)
+        for (int x = width; x < strip.width(); ++x)
+            strip.setPixel(x, y, colour(disabled));
+    strip.setPixel(0, height - 1, colour(u'K'));
+    strip.setDevicePixelRatio(density);
+    return strip;
+}
+} // namespace
+
+void TestSpeedButton::drawingForTheScreensDensity_data() {
+    QTest::addColumn<double>("designScale");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("shown");
+
+    QTest::newRow("96 dpi") << 1.0 << 1.0 << 1.0;
+    QTest::newRow("ratio 1.5") << 1.0 << 1.5 << 1.5;
+    QTest::newRow("ratio 2") << 1.0 << 2.0 << 2.0;
+    QTest::newRow("logical 192 dpi, ratio 1") << 2.0 << 1.0 << 2.0;
+    QTest::newRow("logical 72 dpi, ratio 2") << 0.75 << 2.0 << 1.5;
+}
+
+// The icon shows, for the screen's device-pixel ratio and the window's design scale, the drawing
+// made for their product, at its own size: never another enlarged or reduced.
+void TestSpeedButton::drawingForTheScreensDensity() {
+    QFETCH(double, designScale);
+    QFETCH(double, ratio);
+    QFETCH(double, shown);
+    const QList<std::pair<qreal, std::pair<QChar, QChar>>> drawings{
+        {1.0, {u'A', u'B'}}, {1.5, {u'C', u'D'}}, {2.0, {u'E', u'F'}}};
+    QList<QImage> strips;
+    for (const auto& [density, colours] : drawings)
+        strips << denseStrip(density, colours.first, colours.second);
+    const QIcon icon = SpeedButton::iconFromStrips(strips, designScale);
+    const QSize logical(qRound(4 * designScale), qRound(4 * designScale));
+    const QSize device(qRound(4 * shown), qRound(4 * shown));
+    QChar normal, disabled;
+    for (const auto& [density, colours] : drawings)
+        if (density == shown)
+            std::tie(normal, disabled) = colours;
+    for (QIcon::State state : {QIcon::Off, QIcon::On}) {
+        const QImage normalImage = icon.pixmap(logical, ratio, QIcon::Normal, state).toImage();
+        const QImage disabledImage = icon.pixmap(logical, ratio, QIcon::Disabled, state).toImage();
+        QCOMPARE(normalImage.size(), device);
+        QCOMPARE(disabledImage.size(), device);
+        QCOMPARE(normalImage.pixel(1, 0), colour(normal));
+        QCOMPARE(disabledImage.pixel(1, 0), colour(disabled));
+    }
+}
+
+void TestSpeedButton::setGlyphLoadsTheDenserDrawings() {
+    const QString path = m_dir.filePath(QStringLiteral("arrow.png"));
+    QVERIFY(denseStrip(1.0, u'A', u'B').save(path));
+    QVERIFY(denseStrip(2.0, u'E', u'F').save(SpeedButton::densePath(path, 2.0)));
+    SpeedButton button;
+    button.setGlyph(path);
+    QCOMPARE(button.iconSize(), QSize(4, 4));
+    const QImage dense = button.icon().pixmap(QSize(4, 4), 2.0, QIcon::Disabled).toImage();
+    QCOMPARE(dense.size(), QSize(8, 8));
+    QCOMPARE(dense.pixel(1, 0), colour(u'F'));
+    // At 96 dpi, the design's own.
+    QCOMPARE(button.icon().pixmap(QSize(4, 4), 1.0, QIcon::Disabled).toImage().pixel(1, 0),
+             colour(u'B'));
 }
 
 void TestSpeedButton::setGlyphLoadsAFile() {

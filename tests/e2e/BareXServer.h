@@ -59,6 +59,27 @@ public:
     QString error() const { return m_error; }
     QString display() const { return m_display; }
 
+    // Adds X resources (as `xrdb -merge` reads them: "Xft.dpi: 192") to the server's, as a desktop
+    // does when it starts; empty on success, else why not. They stay while this object's
+    // connection keeps the server from resetting.
+    QString mergeResources(const QByteArray& resources) {
+        const QString xrdb = QStandardPaths::findExecutable(QStringLiteral("xrdb"));
+        if (xrdb.isEmpty())
+            return QStringLiteral("xrdb is not installed (Debian package x11-xserver-utils)");
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), m_display);
+        process.setProcessEnvironment(environment);
+        process.start(xrdb, {QStringLiteral("-nocpp"), QStringLiteral("-merge")});
+        process.write(resources);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0)
+            return QStringLiteral("xrdb failed: ") +
+                   QString::fromLocal8Bit(process.readAllStandardError());
+        return QString();
+    }
+
     // Says, as an EWMH window manager does, that windows are maximised on request; nothing does
     // it, though.
     void claimWindowManager() {

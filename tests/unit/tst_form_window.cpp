@@ -16,6 +16,7 @@ private slots:
     void captionAndHiddenTools();
     void statusPanelsAtCreation();
     void lastPanelStretchesAfterMaximising();
+    void noticeInTheLastPanel();
     void startPageOpensInTheMainTab();
     void invalidStartHostSkipsTheRestOfCreation_data();
     void invalidStartHostSkipsTheRestOfCreation();
@@ -53,7 +54,7 @@ void TestFormWindow::captionAndHiddenTools() {
     QCOMPARE(f.form->objectName(), QStringLiteral("Form1"));
     QCOMPARE(f.form->windowTitle(), QStringLiteral("澜屿题库---启衡题库网络集成系统"));
     QVERIFY(!f.form->windowIcon().isNull());
-    QCOMPARE(f.form->font().pixelSize(), 11);
+    QCOMPARE(f.form->font().pointSize(), 8);
     f.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
     for (QWidget* button : {static_cast<QWidget*>(ui.btn_back), static_cast<QWidget*>(ui.btn_prov),
@@ -109,6 +110,15 @@ void TestFormWindow::lastPanelStretchesAfterMaximising() {
     QCOMPARE(last.left(), panel0 + 120 + 260);
     QCOMPARE(last.right(), bar->width() - 1);
     QVERIFY(last.width() > 100);
+}
+
+void TestFormWindow::noticeInTheLastPanel() {
+    FormFixture f;
+    StatusBar* bar = f.form->controls().StatusBar1;
+    const QStringList before{bar->panelText(0), bar->panelText(1), bar->panelText(2)};
+    f.form->sayInStatusLine(QStringLiteral("请安装软件包 fcitx5-frontend-qt6"));
+    QCOMPARE(bar->panelText(3), QStringLiteral("请安装软件包 fcitx5-frontend-qt6"));
+    QCOMPARE((QStringList{bar->panelText(0), bar->panelText(1), bar->panelText(2)}), before);
 }
 
 void TestFormWindow::startPageOpensInTheMainTab() {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/controls/StatusBar.h"
 
+#include "app/DesignedSize.h"
 #include "ui/controls/AccessibleFactory.h"
 
 #include <QAccessible>
@@ -10,10 +11,12 @@
 #include <algorithm>
 
 namespace {
-// Room between the bar's top edge and the panels, and between two panels, as the classic bar has.
+// Room between the bar's top edge and the panels, and between two panels, as the classic bar has,
+// in pixels at 96 dpi.
 constexpr int kTopMargin = 2;
 constexpr int kGap = 2;
 constexpr int kTextMargin = 3;
+constexpr int kBevel = 1;
 constexpr int kLeastHeight = 20;
 } // namespace
 
@@ -81,7 +84,8 @@ QSize StatusBar::sizeHint() const {
     int width = 0;
     for (const Panel& panel : m_panels)
         width += panel.width;
-    return QSize(width, std::max(kLeastHeight, fontMetrics().height() + kTopMargin + 4));
+    return QSize(width, std::max(designed(this, kLeastHeight),
+                                 fontMetrics().height() + designed(this, kTopMargin + 4)));
 }
 
 void StatusBar::paintEvent(QPaintEvent*) {
@@ -89,12 +93,15 @@ void StatusBar::paintEvent(QPaintEvent*) {
     for (int i = 0; i < panelCount(); ++i) {
         const QRect panel = panelRect(i);
         const bool last = i == panelCount() - 1;
-        const QRect bevel = panel.adjusted(0, kTopMargin, last ? 0 : -kGap, 0);
+        const QRect bevel =
+            panel.adjusted(0, designed(this, kTopMargin), last ? 0 : -designed(this, kGap), 0);
         if (bevel.width() <= 0)
             continue;
-        qDrawShadePanel(&painter, bevel, palette(), true, 1);
+        const int line = designed(this, kBevel);
+        qDrawShadePanel(&painter, bevel, palette(), true, line);
         // drawText clips to the rect it is given.
-        const QRect text = bevel.adjusted(kTextMargin, 1, -kTextMargin, -1);
+        const int margin = designed(this, kTextMargin);
+        const QRect text = bevel.adjusted(margin, line, -margin, -line);
         const Qt::Alignment horizontal = m_panels[i].alignment & Qt::AlignHorizontal_Mask;
         painter.drawText(text, int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine),
                          m_panels[i].text);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // In ui/res: g++ -fPIC tools/make_res.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/r && /tmp/r
 
-// Draws the toolbar glyph strips (back.bmp, forward.bmp) and the application icon
+// Draws the toolbar glyph strips (back.bmp, forward.bmp, each also @1.5x and @2x for screens
+// of higher density) and the application icon
 // (mainicon.png, and mainicon-64/128/256.png for the desktop's icon theme). Everything is
 // drawn pixel by pixel from the ASCII maps below, so the output is reproducible and each pixel
 // can be reviewed here. The brand word is hand-placed too: at 12 pixels a font renders it as
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,6 +73,49 @@ const Map kForwardArrow = {
     "......obo....", //
     "......oo.....", //
     ".............", //
+};
+
+// The back arrow again for screens of 1.5 and 2 device pixels per pixel: the same shape and
+// colours, drawn anew at each density with one-pixel outlines, so it is sharp there instead of
+// enlarged. The last two columns and rows stay free, as above.
+const Map kBackArrow15 = {
+    "......oo..........", //
+    ".....owo..........", //
+    "....owco..........", //
+    "...owccooooooooo..", //
+    "..owccccccccccco..", //
+    ".owcccccccccccco..", //
+    "occcccccccccccco..", //
+    ".obbbbbbbbbbbbbo..", //
+    "..obbbbbbbbbbbbo..", //
+    "...obbbooooooooo..", //
+    "....obbo..........", //
+    ".....obo..........", //
+    "......oo..........", //
+    "..................", //
+    "..................", //
+};
+const Map kBackArrow2x = {
+    "........ooo.............", //
+    ".......owco.............", //
+    "......owcco.............", //
+    ".....owccco.............", //
+    "....owccccoooooooooooo..", //
+    "...owcccccccccccccccco..", //
+    "..owccccccccccccccccco..", //
+    ".owcccccccccccccccccco..", //
+    "occcccccccccccccccccco..", //
+    "occcccccccccccccccccco..", //
+    ".obbbbbbbbbbbbbbbbbbbo..", //
+    "..obbbbbbbbbbbbbbbbbbo..", //
+    "...obbbbbbbbbbbbbbbbbo..", //
+    "....obbbbboooooooooooo..", //
+    ".....obbbbo.............", //
+    "......obbbo.............", //
+    ".......obbo.............", //
+    "........ooo.............", //
+    "........................", //
+    "........................", //
 };
 
 int mapWidth(const Map& map) {
@@ -132,15 +177,39 @@ bool saveBmp(const QImage& image, const QString& path) {
     return true;
 }
 
+// The forward arrow of a back arrow: mirrored, so that its free column stays on the right, in a
+// cell `width` wide.
+Map mirrored(const Map& back, int width, std::vector<std::string>& rows) {
+    rows.clear();
+    for (const char* row : back) {
+        std::string line(static_cast<size_t>(width), '.');
+        const int last = mapWidth(back) - 1;
+        for (int x = 0; x <= last; ++x)
+            line[static_cast<size_t>(last - x)] = row[x];
+        rows.push_back(line);
+    }
+    Map map;
+    for (const std::string& line : rows)
+        map.push_back(line.c_str());
+    return map;
+}
+
+bool sameMap(const Map& a, const Map& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](const char* x, const char* y) { return std::strcmp(x, y) == 0; });
+}
+
 // A strip of two images side by side, each width / 2 pixels wide: normal, then disabled.
 bool makeStrip(const QString& path, int width, const Map& arrow) {
     const int cell = width / 2;
-    if (mapWidth(arrow) != cell || mapHeight(arrow) != 10) {
-        std::fprintf(stderr, "%s: map is %dx%d, want %dx10\n", qPrintable(path), mapWidth(arrow),
-                     mapHeight(arrow), cell);
+    const int height = mapHeight(arrow);
+    if (mapWidth(arrow) != cell) {
+        std::fprintf(stderr, "%s: map is %d wide, want %d\n", qPrintable(path), mapWidth(arrow),
+                     cell);
         return false;
     }
-    QImage strip(width, 10, QImage::Format_RGB32);
+    QImage strip(width, height, QImage::Format_RGB32);
     strip.fill(kKey);
     if (!paintMap(strip, 0, 0, arrow, kArrowPalette))
         return false;
@@ -326,8 +395,19 @@ bool makeIcon(const QDir& out) {
 
 int main(int argc, char** argv) {
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
-    const bool ok = makeStrip(out.filePath(QStringLiteral("back.bmp")), 25, kBackArrow) &&
-                    makeStrip(out.filePath(QStringLiteral("forward.bmp")), 26, kForwardArrow) &&
-                    makeIcon(out);
+    std::vector<std::string> rows15, rows2x, rows1x;
+    const Map forward15 = mirrored(kBackArrow15, 20, rows15);
+    const Map forward2x = mirrored(kBackArrow2x, 26, rows2x);
+    if (!sameMap(mirrored(kBackArrow, 13, rows1x), kForwardArrow)) {
+        std::fprintf(stderr, "the forward arrow is not the back arrow mirrored\n");
+        return 1;
+    }
+    const auto file = [&](const char* name) { return out.filePath(QLatin1String(name)); };
+    const bool ok = makeStrip(file("back.bmp"), 25, kBackArrow) &&
+                    makeStrip(file("forward.bmp"), 26, kForwardArrow) &&
+                    makeStrip(file("back@1.5x.bmp"), 36, kBackArrow15) &&
+                    makeStrip(file("forward@1.5x.bmp"), 40, forward15) &&
+                    makeStrip(file("back@2x.bmp"), 48, kBackArrow2x) &&
+                    makeStrip(file("forward@2x.bmp"), 52, forward2x) && makeIcon(out);
     return ok ? 0 : 1;
 }
