@@ -45,6 +45,9 @@ const Paper papers[] = {
     {"cdn-crossorigin", "",
      "<link rel=\"stylesheet\" crossorigin href=\"{sheets}/quillnet/paper-sheet.css?rule=a5&amp;"
      "cors=1\">"},
+    {"cdn-attachment", "",
+     "<link rel=\"stylesheet\" href=\"{sheets}/quillnet/paper-sheet.css?rule=a5&amp;"
+     "attachment=1\">"},
     {"cdn-session", "",
      "<link rel=\"stylesheet\" href=\"{sheets}/quillnet/paper-sheet.css?rule=session\">"},
     {"cdn-imported", "",
@@ -139,6 +142,10 @@ SiteResponse paperSheet(const RecordedRequest& request) {
     if (!rule)
         return notFoundPage(request);
     SiteResponse response{200, "text/css; charset=utf-8", {}, QByteArray(rule) + '\n'};
+    // As some CDNs serve files: to be saved when opened on their own, still a sheet to a page.
+    if (query.queryItemValue(QStringLiteral("attachment")) == QLatin1String("1"))
+        response.headers.append(
+            {QByteArray("Content-Disposition"), QByteArray("attachment; filename=\"paper.css\"")});
     if (query.queryItemValue(QStringLiteral("cors")) == QLatin1String("1"))
         response.headers.append({QByteArray("Access-Control-Allow-Origin"), QByteArray("*")});
     return response;

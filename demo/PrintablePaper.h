@@ -15,7 +15,7 @@ struct RecordedRequest;
 // beacon.
 SiteResponse printablePaperPage(const RecordedRequest& request);
 
-// /quillnet/paper-sheet.css?rule=a5|session|import[&cors=1]: a style sheet with an @page rule, as
-// a CDN serves it (with Access-Control-Allow-Origin: * when cors=1); "session" gives its margins
-// only with the paper-session cookie.
+// /quillnet/paper-sheet.css?rule=a5|session|import[&cors=1][&attachment=1]: a style sheet with an
+// @page rule, as a CDN serves it (with Access-Control-Allow-Origin: * when cors=1, as a file to
+// save when attachment=1); "session" gives its margins only with the paper-session cookie.
 SiteResponse paperSheet(const RecordedRequest& request);

@@ -20,6 +20,16 @@ StyleSheetFetcher::StyleSheetFetcher(QWebEngineProfile* profile, QObject* parent
             }));
 }
 
+namespace {
+
+const char fetcherPage[] = "tikuStyleSheetFetcher";
+
+} // namespace
+
+bool StyleSheetFetcher::isFetcherPage(const QWebEnginePage* page) {
+    return page && page->property(fetcherPage).toBool();
+}
+
 StyleSheetFetcher::~StyleSheetFetcher() {
     // The page goes before the profile, which may go right after this.
     m_page.reset();
@@ -47,6 +57,7 @@ void StyleSheetFetcher::next() {
         return finish();
     if (!m_page) {
         m_page = std::make_unique<QWebEnginePage>(m_profile.data());
+        m_page->setProperty(fetcherPage, true);
         connect(m_page.get(), &QWebEnginePage::loadFinished, this,
                 Application::guarded([this](bool ok) { loaded(ok); }));
     }

@@ -32,6 +32,9 @@ public:
 
     static constexpr int deadlineMs = 5000;
 
+    // Whether `page` is a fetcher's hidden page: what it would download is not the user's.
+    static bool isFetcherPage(const QWebEnginePage* page);
+
 private:
     void next();
     void loaded(bool ok);

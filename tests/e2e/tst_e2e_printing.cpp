@@ -3,6 +3,7 @@
 // with QtPdf (pages, paper, text, edges), exact page ranges, the page's own @page paper, its
 // print events as the server saw them, and a job through a CUPS scheduler of the test's own.
 #include "E2eMain.h"
+#include "ScriptedDialogs.h"
 #include "ScriptedPrintDialog.h"
 #include "ShellFixture.h"
 #include "ShellSite.h"
@@ -231,6 +232,7 @@ private slots:
     void thePagesRulesAsCssMeansThem();
     void aSheetOfAnotherOriginIsFetchedWithThePagesCookies();
     void thePrintersMediaIsThePapersOwn();
+    void aSheetServedAsAFileIsNoDownload();
 
 private:
     // The print dialog as the shell's is used: it previews (waits for the PDF of every page,
@@ -246,9 +248,11 @@ private:
     QStringList printEvents(const QString& paperId) const;
     // Prints the `pages`-page paper in a new shell; true once the print has ended. `ok` is its
     // outcome.
+    // `pageScript` runs in the page before it prints; `dialogsAsked` gets the kinds of the
+    // shell's own dialogs it asked for.
     bool printPaper(const QString& query, const std::optional<PrintSettings>& settings,
                     bool* ok = nullptr, QStringList* errors = nullptr,
-                    const QString& pageScript = {});
+                    const QString& pageScript = {}, QStringList* dialogsAsked = nullptr);
     // The query naming `paper`, its sheets of another origin on the sheet server.
     QString paperQuery(const QString& paper) const;
 
@@ -296,9 +300,11 @@ void TestE2ePrinting::answerWith(Dialog& dialog, const std::optional<PrintSettin
 }
 
 bool TestE2ePrinting::printPaper(const QString& query, const std::optional<PrintSettings>& settings,
-                                 bool* ok, QStringList* errors, const QString& pageScript) {
+                                 bool* ok, QStringList* errors, const QString& pageScript,
+                                 QStringList* dialogsAsked) {
     Dialog dialog;
     answerWith(dialog, settings);
+    ScriptedDialogs dialogs;
     ShellFixture shell(site);
     if (!shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?") + query))
         return false;
@@ -313,6 +319,9 @@ bool TestE2ePrinting::printPaper(const QString& query, const std::optional<Print
         *ok = ended && printed.first().first().toBool();
     if (errors)
         *errors = shell.errors;
+    if (dialogsAsked)
+        for (const ScriptedDialogs::Call& call : dialogs.calls)
+            *dialogsAsked << call.kind;
     return ended;
 }
 
@@ -839,6 +848,28 @@ void TestE2ePrinting::thePrintersMediaIsThePapersOwn() {
     const auto [left, right] = widestRule(paper.images.value(0));
     QVERIFY2(qAbs(left - 12) < 1.5 && qAbs(right - 136) < 1.5,
              qPrintable(QStringLiteral("%1..%2 mm").arg(left).arg(right)));
+}
+
+void TestE2ePrinting::aSheetServedAsAFileIsNoDownload() {
+    sheetServer.clearRequests();
+    const QString pdf = output.filePath(QStringLiteral("attachment-sheet.pdf"));
+    bool ok = false;
+    QStringList errors;
+    QStringList asked;
+    QVERIFY(printPaper(paperQuery(QStringLiteral("cdn-attachment")), toPdf(pdf), &ok, &errors, {},
+                       &asked));
+    QVERIFY2(ok, qPrintable(errors.join('\n')));
+    QCOMPARE(errors, QStringList());
+    // The fetch for the print reached the server and came back as a file to save: nobody is
+    // asked where to save it.
+    int fetched = 0;
+    for (const RecordedRequest& r : sheetServer.requests())
+        fetched += r.path == QLatin1String("/quillnet/paper-sheet.css");
+    QCOMPARE(fetched, 2);
+    QCOMPARE(asked, QStringList());
+    const QSizeF mm = readPdfFile(pdf).pageSizes.value(0) / pointsPerMm;
+    QVERIFY2(qAbs(mm.width() - 148) < 1.5 && qAbs(mm.height() - 210) < 1.5,
+             qPrintable(QStringLiteral("%1 x %2 mm").arg(mm.width()).arg(mm.height())));
 }
 
 TIKU_E2E_MAIN(TestE2ePrinting)
