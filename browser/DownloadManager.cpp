@@ -6,6 +6,7 @@
 #include "browser/DownloadsWindow.h"
 #include "browser/PageDialogs.h"
 #include "browser/ShellPage.h"
+#include "printing/StyleSheetFetcher.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -63,6 +64,11 @@ QString proposedName(const QWebEngineDownloadRequest& download) {
 // A request neither accepted nor cancelled here is cancelled by the engine, so an error on the
 // way leaves nothing behind.
 void DownloadManager::onDownloadRequested(QWebEngineDownloadRequest* download) {
+    // A style sheet fetched for a print that comes as a download is no file of the user's.
+    if (StyleSheetFetcher::isFetcherPage(download->page())) {
+        download->cancel();
+        return;
+    }
     // The engine resumes an interrupted download by itself and asks again where it goes: where
     // the user chose the first time, without a second dialog.
     if (const auto placed = m_placed.constFind(download->id()); placed != m_placed.cend()) {

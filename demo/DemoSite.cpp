@@ -77,6 +77,7 @@ const Route routes[] = {
     {"/quillnet/detail.html", Methods::Read, detailPopup},
     {"/quillnet/print.html", Methods::Read, printPage},
     {"/quillnet/exam-paper.html", Methods::Read, printablePaperPage},
+    {"/quillnet/paper-sheet.css", Methods::Read, paperSheet},
     {"/quillnet/login.html", Methods::Read, loginPage},
     {"/quillnet/login", Methods::Post, loginSubmit},
     {"/quillnet/logout", Methods::Read, logoutPage},

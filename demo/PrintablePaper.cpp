@@ -2,29 +2,84 @@
 #include "demo/PrintablePaper.h"
 
 #include "demo/DemoServer.h"
+#include "demo/FormFields.h"
 #include "demo/SitePage.h"
 
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 namespace {
 
 struct Paper {
     const char* name;
-    const char* pageRule; // the CSS @page rule's body
+    const char* pageRule; // inside the paper's own style sheet
+    const char* head;     // further style sheets in its head; {sheets} is the sheet server
 };
 
-// The papers schools set exams on, as a page's style sheet asks for them.
+// The papers schools set exams on, as pages' style sheets ask for them, in the ways real pages
+// give their @page rules.
 const Paper papers[] = {
-    {"a3-landscape", "size: A3 landscape; margin: 15mm;"},
-    {"b4", "size: B4; margin: 12mm;"},
-    {"8k", "size: 270mm 390mm; margin: 15mm;"},
+    {"a3-landscape", "@page { size: A3 landscape; margin: 15mm; }", ""},
+    {"b4", "@page { size: B4; margin: 12mm; }", ""},
+    {"8k", "@page { size: 270mm 390mm; margin: 15mm; }", ""},
+    {"first-page", "@page { margin: 12mm; } @page :first { margin-top: 60mm; }", ""},
+    {"screen-only", "",
+     "<style media=\"screen\">@page { size: A5 landscape; margin: 30mm; }</style>"},
+    {"screen-link", "",
+     "<link rel=\"stylesheet\" media=\"screen\" href=\"/quillnet/paper-sheet.css?rule=a5\">"},
+    {"important", "@page { margin: 25mm !important; } @page { margin: 12mm; }", ""},
+    {"supports", "@supports (display: grid) { @page { size: A5; margin: 12mm; } }", ""},
+    {"not-supported", "@supports (display: no-such-display) { @page { size: A5; margin: 30mm; } }",
+     ""},
+    {"media-print", "@media print { @page { size: B5; margin: 12mm; } }", ""},
+    {"media-screen", "@media screen { @page { size: A5; margin: 30mm; } }", ""},
+    {"named-wide", "@page wide { size: A4 landscape; } #sheet-2 { page: wide; }", ""},
+    {"linked", "", "<link rel=\"stylesheet\" href=\"/quillnet/paper-sheet.css?rule=a5\">"},
+    {"imported", "@import url(/quillnet/paper-sheet.css?rule=a5);", ""},
+    {"script-added", "",
+     "<script>const added = new CSSStyleSheet(); added.replaceSync('@page { size: A5; margin: "
+     "12mm; }'); document.adoptedStyleSheets = [added];</script>"},
+    {"cdn", "", "<link rel=\"stylesheet\" href=\"{sheets}/quillnet/paper-sheet.css?rule=a5\">"},
+    {"cdn-cors", "",
+     "<link rel=\"stylesheet\" href=\"{sheets}/quillnet/paper-sheet.css?rule=a5&amp;cors=1\">"},
+    {"cdn-crossorigin", "",
+     "<link rel=\"stylesheet\" crossorigin href=\"{sheets}/quillnet/paper-sheet.css?rule=a5&amp;"
+     "cors=1\">"},
+    {"cdn-attachment", "",
+     "<link rel=\"stylesheet\" href=\"{sheets}/quillnet/paper-sheet.css?rule=a5&amp;"
+     "attachment=1\">"},
+    {"cdn-session", "",
+     "<link rel=\"stylesheet\" href=\"{sheets}/quillnet/paper-sheet.css?rule=session\">"},
+    {"cdn-imported", "",
+     "<link rel=\"stylesheet\" href=\"{sheets}/quillnet/paper-sheet.css?rule=import\">"},
 };
 
-QString pageRuleFor(const QString& paper) {
+const Paper* paperNamed(const QString& name) {
     for (const Paper& p : papers)
-        if (paper == QLatin1String(p.name))
-            return QStringLiteral("@page { %1 }").arg(QString::fromLatin1(p.pageRule));
-    return {};
+        if (name == QLatin1String(p.name))
+            return &p;
+    return nullptr;
+}
+
+// Where a paper's sheets of another origin come from: "http://127.0.0.1:PORT" as the request
+// names it (?sheets=127.0.0.1:PORT), or the site itself.
+QString sheetServer(const QUrlQuery& query) {
+    static const QRegularExpression hostAndPort(
+        QStringLiteral("^(127\\.0\\.0\\.1|localhost|\\[::1\\]):\\d{1,5}$"));
+    const QString host = query.queryItemValue(QStringLiteral("sheets"));
+    return hostAndPort.match(host).hasMatch() ? QStringLiteral("http://") + host : QString();
+}
+
+// The style sheets the papers link to, as a CDN serves them.
+const char* sheetRule(const QString& name, bool inSession) {
+    if (name == QLatin1String("a5"))
+        return "@page { size: A5; margin: 12mm; }";
+    // A sheet for the signed-in: its margins only with the site's session cookie.
+    if (name == QLatin1String("session"))
+        return inSession ? "@page { size: A5; margin: 12mm; }" : "@page { size: A5; }";
+    if (name == QLatin1String("import"))
+        return "@import url(paper-sheet.css?rule=a5);";
+    return nullptr;
 }
 
 const char* const sections[] = {"选择题", "填空题", "计算题", "解答题", "应用题"};
@@ -69,9 +124,29 @@ SiteResponse printablePaperPage(const RecordedRequest& request) {
     QString sheets;
     for (int page = 1; page <= pageCount; ++page)
         sheets += sheetHtml(page, pageCount);
+    const Paper* paper = paperNamed(query.queryItemValue(QStringLiteral("paper")));
+    const QString head = paper ? QString::fromUtf8(paper->head) : QString();
     return SiteResponse::html(fillPage(
         QStringLiteral("exam-paper.html"),
-        {{QStringLiteral("page_rule"), pageRuleFor(query.queryItemValue(QStringLiteral("paper")))},
+        {{QStringLiteral("page_rule"), paper ? QString::fromUtf8(paper->pageRule) : QString()},
+         {QStringLiteral("paper_sheets"),
+          QString(head).replace(QLatin1String("{sheets}"), sheetServer(query))},
          {QStringLiteral("pages"), QString::number(pageCount)},
          {QStringLiteral("sheets"), sheets}}));
+}
+
+SiteResponse paperSheet(const RecordedRequest& request) {
+    const QUrlQuery query(request.query);
+    const bool inSession = !cookieValue(request.header("Cookie"), "paper-session").isEmpty();
+    const char* rule = sheetRule(query.queryItemValue(QStringLiteral("rule")), inSession);
+    if (!rule)
+        return notFoundPage(request);
+    SiteResponse response{200, "text/css; charset=utf-8", {}, QByteArray(rule) + '\n'};
+    // As some CDNs serve files: to be saved when opened on their own, still a sheet to a page.
+    if (query.queryItemValue(QStringLiteral("attachment")) == QLatin1String("1"))
+        response.headers.append(
+            {QByteArray("Content-Disposition"), QByteArray("attachment; filename=\"paper.css\"")});
+    if (query.queryItemValue(QStringLiteral("cors")) == QLatin1String("1"))
+        response.headers.append({QByteArray("Access-Control-Allow-Origin"), QByteArray("*")});
+    return response;
 }

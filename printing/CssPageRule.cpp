@@ -42,6 +42,17 @@ QPageSize measuredSize(double widthMm, double heightMm) {
     return QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
+void setPaper(QPageLayout& layout, const std::optional<QPageSize>& size,
+              std::optional<QPageLayout::Orientation> orientation) {
+    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
+    layout.setUnits(QPageLayout::Millimeter);
+    if (size)
+        layout.setPageSize(*size, QMarginsF());
+    if (orientation)
+        layout.setOrientation(*orientation);
+    layout.setMargins(margins);
+}
+
 // Applies a `size` value: "auto", an orientation, a name with an optional orientation, or one
 // or two lengths.
 void applySize(QPageLayout& layout, const QString& value) {
@@ -66,21 +77,21 @@ void applySize(QPageLayout& layout, const QString& value) {
     }
     if (!lengths.isEmpty()) {
         const double width = lengths.first();
-        const double height = lengths.size() > 1 ? lengths.at(1) : width;
-        // A measured size says its orientation by its shape; QPageSize keeps portrait sizes.
-        size = measuredSize(qMin(width, height), qMax(width, height));
-        orientation = width > height ? QPageLayout::Landscape : QPageLayout::Portrait;
+        layout = withPaperSize(layout, width, lengths.size() > 1 ? lengths.at(1) : width);
+        return;
     }
-    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-    layout.setUnits(QPageLayout::Millimeter);
-    if (size)
-        layout.setPageSize(*size, QMarginsF());
-    if (orientation)
-        layout.setOrientation(*orientation);
-    layout.setMargins(margins);
+    setPaper(layout, size, orientation);
 }
 
 } // namespace
+
+QPageLayout withPaperSize(const QPageLayout& layout, double widthMm, double heightMm) {
+    QPageLayout result = layout;
+    // A measured size says its orientation by its shape; QPageSize keeps portrait sizes.
+    setPaper(result, measuredSize(qMin(widthMm, heightMm), qMax(widthMm, heightMm)),
+             widthMm > heightMm ? QPageLayout::Landscape : QPageLayout::Portrait);
+    return result;
+}
 
 double cssLengthInMillimetres(const QString& text) {
     static const QRegularExpression length(

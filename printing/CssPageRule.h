@@ -19,6 +19,10 @@ struct CssPageRule {
 // replaces that margin. What cannot be read (percentages, "auto", unknown names) is left as it is.
 QPageLayout applyCssPageRule(const QPageLayout& layout, const CssPageRule& rule);
 
+// `layout` on a paper of `widthMm` by `heightMm` as laid out (wider than high: landscape), its
+// margins kept; a standard size keeps its name.
+QPageLayout withPaperSize(const QPageLayout& layout, double widthMm, double heightMm);
+
 // A CSS length in millimetres ("10mm", "1cm", "0.5in", "12pt", "96px", "6pc", "40Q", "0");
 // negative when it is not a length.
 double cssLengthInMillimetres(const QString& text);

@@ -3,24 +3,16 @@
 
 #include "app/Application.h"
 #include "printing/CssPageRule.h"
+#include "printing/PageRuleReader.h"
+#include "printing/PdfPaper.h"
 #include "printing/PrintEvents.h"
+#include "printing/StyleSheetFetcher.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
 namespace {
-
-CssPageRule pageRuleFromJson(const QString& json) {
-    const QJsonObject object = QJsonDocument::fromJson(json.toUtf8()).object();
-    return {object.value(QLatin1String("size")).toString(),
-            object.value(QLatin1String("marginTop")).toString(),
-            object.value(QLatin1String("marginRight")).toString(),
-            object.value(QLatin1String("marginBottom")).toString(),
-            object.value(QLatin1String("marginLeft")).toString()};
-}
 
 QString pageGoneMessage() {
     return QStringLiteral("页面已关闭，无法生成打印内容。");
@@ -28,7 +20,9 @@ QString pageGoneMessage() {
 
 } // namespace
 
-PagePdfMaker::PagePdfMaker(QWebEnginePage* page, QObject* parent) : QObject(parent), m_page(page) {}
+PagePdfMaker::PagePdfMaker(QWebEnginePage* page, QObject* parent)
+    : QObject(parent), m_page(page),
+      m_sheets(std::make_unique<StyleSheetFetcher>(page ? page->profile() : nullptr)) {}
 
 PagePdfMaker::~PagePdfMaker() {
     // Whoever waits is told, rather than left waiting for an answer that never comes.
@@ -67,14 +61,40 @@ void PagePdfMaker::openPrint() {
         return complete({{}, m_waiting.front().layout, pageGoneMessage()});
     // The page's beforeprint runs, and its @page rule is read, before the engine lays it out;
     // the callback comes only once both are done.
+    readPageRule(openPrintScript() + QLatin1Char(';'));
+}
+
+void PagePdfMaker::readPageRule(const QString& before) {
     const QPointer<PagePdfMaker> self(this);
-    m_page->runJavaScript(openPrintAndReadPageRuleScript(), QWebEngineScript::ApplicationWorld,
-                          Application::guarded([self](const QVariant& rule) {
-                              if (!self || self->m_waiting.empty())
-                                  return;
-                              self->printOn(applyCssPageRule(self->m_waiting.front().layout,
-                                                             pageRuleFromJson(rule.toString())));
-                          }));
+    m_page->runJavaScript(
+        before + readPageRuleScript(m_sheetTexts), QWebEngineScript::ApplicationWorld,
+        Application::guarded([self](const QVariant& json) {
+            if (!self || self->m_waiting.empty())
+                return;
+            const PageRuleReading reading = pageRuleReadingFromJson(json.toString());
+            QStringList unfetched;
+            for (const QString& url : reading.unreadableSheets)
+                if (!self->m_sheetTexts.contains(url))
+                    unfetched << url;
+            if (unfetched.isEmpty())
+                return self->printOn(
+                    applyCssPageRule(self->m_waiting.front().layout, reading.rule));
+            self->fetchSheets(unfetched);
+        }));
+}
+
+void PagePdfMaker::fetchSheets(const QStringList& urls) {
+    const QPointer<PagePdfMaker> self(this);
+    m_sheets->fetch(urls, [self, urls](const QHash<QString, QString>& texts) {
+        if (!self)
+            return;
+        // One that could not be fetched counts as empty: the next reading does not wait for it.
+        for (const QString& url : urls)
+            self->m_sheetTexts.insert(url, texts.value(url));
+        if (!self->m_page)
+            return self->complete({{}, self->m_waiting.front().layout, pageGoneMessage()});
+        self->readPageRule({});
+    });
 }
 
 void PagePdfMaker::printOn(const QPageLayout& layout) {
@@ -88,7 +108,7 @@ void PagePdfMaker::printOn(const QPageLayout& layout) {
             if (pdf.isEmpty())
                 return self->complete(
                     {{}, layout, QStringLiteral("浏览器引擎未能生成打印内容（PDF）。")});
-            self->complete({pdf, layout, {}});
+            self->complete({pdf, paperOfPdf(pdf, layout), {}});
         }),
         layout, m_waiting.front().pages);
 }

@@ -26,37 +26,9 @@ const char gateScript[] = R"JS(
   window.addEventListener('beforeprint', filter, true);
   window.addEventListener('afterprint', filter, true);
 
-  const pageRule = () => {
-    const rule = {};
-    const visit = (rules) => {
-      for (const r of rules) {
-        if (r instanceof CSSPageRule && r.selectorText === '') {
-          const s = r.style;
-          for (const [key, css] of [['size', 'size'], ['marginTop', 'margin-top'],
-                                    ['marginRight', 'margin-right'], ['marginBottom', 'margin-bottom'],
-                                    ['marginLeft', 'margin-left']]) {
-            const value = s.getPropertyValue(css);
-            if (value) rule[key] = value;
-          }
-        } else if (r instanceof CSSMediaRule) {
-          const media = r.media.mediaText;
-          if (!media || /\b(print|all)\b/.test(media)) visit(r.cssRules);
-        } else if (r instanceof CSSImportRule && r.styleSheet) {
-          visitSheet(r.styleSheet);
-        }
-      }
-    };
-    const visitSheet = (sheet) => {
-      try { visit(sheet.cssRules); } catch (e) { /* another origin's sheet: unreadable */ }
-    };
-    for (const sheet of document.styleSheets) visitSheet(sheet);
-    return JSON.stringify(rule);
-  };
-
   window.tikuPrint = {
     open() {
       if (!gate.open) { gate.open = true; gate.delivered = false; }
-      return pageRule();
     },
     close() {
       if (gate.open && gate.delivered) {
@@ -84,8 +56,8 @@ void installPrintEventGate(QWebEnginePage* page) {
     page->scripts().insert(script);
 }
 
-QString openPrintAndReadPageRuleScript() {
-    return QStringLiteral("window.tikuPrint ? window.tikuPrint.open() : '{}'");
+QString openPrintScript() {
+    return QStringLiteral("window.tikuPrint && window.tikuPrint.open(); true");
 }
 
 QString closePrintScript() {

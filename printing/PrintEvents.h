@@ -11,8 +11,7 @@ class QWebEnginePage;
 // first beforeprint reaches the page, and one afterprint when the print ends.
 void installPrintEventGate(QWebEnginePage* page);
 
-// Script, run in that world before each PDF is made: opens the print (beforeprint may pass) and
-// returns the page's `@page` rule as JSON ({"size":..,"marginTop":..,...}).
-QString openPrintAndReadPageRuleScript();
+// Script, run in that world before each PDF is made: opens the print (beforeprint may pass).
+QString openPrintScript();
 // Script ending the print: the page gets its afterprint, once, if it had its beforeprint.
 QString closePrintScript();

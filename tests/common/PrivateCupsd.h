@@ -106,6 +106,30 @@ public:
         return done;
     }
 
+    // The value of a job's attribute `name` as the scheduler holds it (the first, for a set), or
+    // an empty string.
+    QString jobAttribute(int id, const char* name) const {
+        http_t* http = httpConnect2(socketPath().toLocal8Bit().constData(), 0, nullptr, AF_LOCAL,
+                                    HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+        if (!http)
+            return {};
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(id);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr,
+                     name);
+        ipp_t* response = cupsDoRequest(http, request, "/");
+        QString value;
+        if (ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO)) {
+            char text[256] = {};
+            ippAttributeString(attribute, text, sizeof text);
+            value = QString::fromUtf8(text).section(QLatin1Char(','), 0, 0);
+        }
+        ippDelete(response);
+        httpClose(http);
+        return value;
+    }
+
     QString log() const {
         QFile file(path("log/error_log"));
         return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
@@ -208,16 +232,20 @@ private:
             "*DefaultPageSize: A4\n"
             "*PageSize A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
             "*PageSize A3/A3: \"<</PageSize[842 1191]>>setpagedevice\"\n"
+            "*PageSize A5/A5: \"<</PageSize[420 595]>>setpagedevice\"\n"
             "*CloseUI: *PageSize\n"
             "*OpenUI *PageRegion: PickOne\n*OrderDependency: 10 AnySetup *PageRegion\n"
             "*DefaultPageRegion: A4\n"
             "*PageRegion A4/A4: \"<</PageSize[595 842]>>setpagedevice\"\n"
             "*PageRegion A3/A3: \"<</PageSize[842 1191]>>setpagedevice\"\n"
+            "*PageRegion A5/A5: \"<</PageSize[420 595]>>setpagedevice\"\n"
             "*CloseUI: *PageRegion\n"
             "*DefaultImageableArea: A4\n*ImageableArea A4/A4: \"0 0 595 842\"\n"
             "*ImageableArea A3/A3: \"0 0 842 1191\"\n"
+            "*ImageableArea A5/A5: \"0 0 420 595\"\n"
             "*DefaultPaperDimension: A4\n*PaperDimension A4/A4: \"595 842\"\n"
             "*PaperDimension A3/A3: \"842 1191\"\n"
+            "*PaperDimension A5/A5: \"420 595\"\n"
             "*OpenUI *Duplex/2-Sided Printing: PickOne\n*OrderDependency: 10 AnySetup *Duplex\n"
             "*DefaultDuplex: None\n*Duplex None/Off: \"<</Duplex false>>setpagedevice\"\n"
             "*Duplex DuplexNoTumble/Long Edge: \"<</Duplex true/Tumble false>>setpagedevice\"\n"

@@ -3,6 +3,7 @@
 // with QtPdf (pages, paper, text, edges), exact page ranges, the page's own @page paper, its
 // print events as the server saw them, and a job through a CUPS scheduler of the test's own.
 #include "E2eMain.h"
+#include "ScriptedDialogs.h"
 #include "ScriptedPrintDialog.h"
 #include "ShellFixture.h"
 #include "ShellSite.h"
@@ -117,6 +118,30 @@ QPair<double, double> tallestRule(const QImage& image) {
     return widestRule(image.transformed(QTransform().rotate(90)));
 }
 
+// The first row of `image` with a dark pixel (the top of a page's first line of text), in
+// millimetres from the sheet's top edge; -1 when there is none.
+double topOfInk(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (isDark(image.pixel(x, y)))
+                return y / (2 * pointsPerMm);
+    return -1;
+}
+
+// What a page's paper and margins are, as measured on it: its size, the left and right ends of
+// its full-width answer card and the top of its first text, in millimetres.
+struct MeasuredPage {
+    QSizeF size;
+    double left = -1;
+    double right = -1;
+    double top = -1;
+};
+
+MeasuredPage measure(const PrintedPaper& paper, int index) {
+    const auto [left, right] = widestRule(paper.images[index]);
+    return {paper.pageSizes[index] / pointsPerMm, left, right, topOfInk(paper.images[index])};
+}
+
 // Each page's own box as a PDF file holds it: its size in points, before the page's turn
 // (/Rotate, in degrees) is applied.
 struct PageBox {
@@ -181,6 +206,8 @@ QPageRanges range(int from, int to) {
 
 } // namespace
 
+Q_DECLARE_METATYPE(MeasuredPage)
+
 class TestE2ePrinting : public QObject {
     Q_OBJECT
 private slots:
@@ -201,6 +228,11 @@ private slots:
     void theBackgroundsChoiceStaysWithItsPrint_data();
     void theBackgroundsChoiceStaysWithItsPrint();
     void aTabClosedWhileItsDialogIsOpenPrintsNothing();
+    void thePagesRulesAsCssMeansThem_data();
+    void thePagesRulesAsCssMeansThem();
+    void aSheetOfAnotherOriginIsFetchedWithThePagesCookies();
+    void thePrintersMediaIsThePapersOwn();
+    void aSheetServedAsAFileIsNoDownload();
 
 private:
     // The print dialog as the shell's is used: it previews (waits for the PDF of every page,
@@ -216,15 +248,27 @@ private:
     QStringList printEvents(const QString& paperId) const;
     // Prints the `pages`-page paper in a new shell; true once the print has ended. `ok` is its
     // outcome.
+    // `pageScript` runs in the page before it prints; `dialogsAsked` gets the kinds of the
+    // shell's own dialogs it asked for.
     bool printPaper(const QString& query, const std::optional<PrintSettings>& settings,
-                    bool* ok = nullptr, QStringList* errors = nullptr);
+                    bool* ok = nullptr, QStringList* errors = nullptr,
+                    const QString& pageScript = {}, QStringList* dialogsAsked = nullptr);
+    // The query naming `paper`, its sheets of another origin on the sheet server.
+    QString paperQuery(const QString& paper) const;
 
     ShellSite site;
+    // A second site on another loopback port: another origin, as a CDN is.
+    DemoServer sheetServer;
     QTemporaryDir output;
 };
 
 void TestE2ePrinting::initTestCase() {
     QVERIFY2(site.open(), qPrintable(site.errorString()));
+    QVERIFY2(sheetServer.listen() != 0, qPrintable(sheetServer.errorString()));
+}
+
+QString TestE2ePrinting::paperQuery(const QString& paper) const {
+    return QStringLiteral("pages=2&paper=%1&sheets=%2").arg(paper, sheetServer.hostAndPort());
 }
 
 QStringList TestE2ePrinting::printEvents(const QString& paperId) const {
@@ -256,13 +300,17 @@ void TestE2ePrinting::answerWith(Dialog& dialog, const std::optional<PrintSettin
 }
 
 bool TestE2ePrinting::printPaper(const QString& query, const std::optional<PrintSettings>& settings,
-                                 bool* ok, QStringList* errors) {
+                                 bool* ok, QStringList* errors, const QString& pageScript,
+                                 QStringList* dialogsAsked) {
     Dialog dialog;
     answerWith(dialog, settings);
+    ScriptedDialogs dialogs;
     ShellFixture shell(site);
     if (!shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?") + query))
         return false;
     WebBrowser* main = shell.mainBrowser();
+    if (!pageScript.isEmpty())
+        (void)ShellFixture::runJavaScript(main, pageScript);
     QSignalSpy printed(main->printer(), &PagePrinter::finished);
     if (!main->printer()->print())
         return false;
@@ -271,6 +319,9 @@ bool TestE2ePrinting::printPaper(const QString& query, const std::optional<Print
         *ok = ended && printed.first().first().toBool();
     if (errors)
         *errors = shell.errors;
+    if (dialogsAsked)
+        for (const ScriptedDialogs::Call& call : dialogs.calls)
+            *dialogsAsked << call.kind;
     return ended;
 }
 
@@ -630,6 +681,195 @@ void TestE2ePrinting::aTabClosedWhileItsDialogIsOpenPrintsNothing() {
     QVERIFY(shell.mainBrowser()->printer()->print());
     QVERIFY(!printed.isEmpty() || printed.wait(60000));
     QCOMPARE(readPdfFile(pdf).pageCount, 2);
+}
+
+void TestE2ePrinting::thePagesRulesAsCssMeansThem_data() {
+    QTest::addColumn<QString>("paper");
+    // As Chromium prints them, the last one for every page after.
+    QTest::addColumn<QList<MeasuredPage>>("pages");
+    // A page the engine cannot give as Chromium does, and which engines cannot ("" for none).
+    QTest::addColumn<int>("limitedPage");
+    QTest::addColumn<QString>("limit");
+    const auto sheets = [](QSizeF size, double margin, double top = -1) {
+        const MeasuredPage page{size, margin, size.width() - margin, top < 0 ? margin : top};
+        return QList<MeasuredPage>{page, page};
+    };
+    const QSizeF a4(210, 297), a5(148, 210), b5(176, 250);
+    // Chosen in the dialog: A4 portrait with 10 mm margins.
+    QTest::newRow("no rule") << "none" << sheets(a4, 10) << 0 << QString();
+    QTest::newRow("@page in <style media=screen>")
+        << "screen-only" << sheets(a4, 10) << 0 << QString();
+    QTest::newRow("@page in <link media=screen>")
+        << "screen-link" << sheets(a4, 10) << 0 << QString();
+    QTest::newRow("!important, then a later margin")
+        << "important" << sheets(a4, 25) << 0 << QString();
+    QTest::newRow("@supports, met") << "supports" << sheets(a5, 12) << 0 << QString();
+    QTest::newRow("@supports, not met") << "not-supported" << sheets(a4, 10) << 0 << QString();
+    QTest::newRow("@media print") << "media-print" << sheets(b5, 12) << 0 << QString();
+    QTest::newRow("@media screen") << "media-screen" << sheets(a4, 10) << 0 << QString();
+    QTest::newRow("linked") << "linked" << sheets(a5, 12) << 0 << QString();
+    QTest::newRow("@import") << "imported" << sheets(a5, 12) << 0 << QString();
+    QTest::newRow("added by script") << "script-added" << sheets(a5, 12) << 0 << QString();
+    QTest::newRow("another origin, no CORS") << "cdn" << sheets(a5, 12) << 0 << QString();
+    QTest::newRow("another origin, Access-Control-Allow-Origin without crossorigin")
+        << "cdn-cors" << sheets(a5, 12) << 0 << QString();
+    QTest::newRow("another origin, crossorigin")
+        << "cdn-crossorigin" << sheets(a5, 12) << 0 << QString();
+    QTest::newRow("another origin, its own @import")
+        << "cdn-imported" << sheets(a5, 12) << 0 << QString();
+    QList<MeasuredPage> first = sheets(a4, 12);
+    first[0].top = 60;
+    QTest::newRow("@page :first") << "first-page" << first << 1 << QStringLiteral("6.4 6.8");
+    QList<MeasuredPage> named = sheets(a4, 10);
+    named[1] = {QSizeF(297, 210), 10, 287, 10};
+    QTest::newRow("named page, reflowed") << "named-wide" << named << 2 << QStringLiteral("6.4");
+}
+
+void TestE2ePrinting::thePagesRulesAsCssMeansThem() {
+    QFETCH(QString, paper);
+    QFETCH(QList<MeasuredPage>, pages);
+    QFETCH(int, limitedPage);
+    QFETCH(QString, limit);
+    const QString pdf = output.filePath(QStringLiteral("rules-%1.pdf").arg(paper));
+    bool ok = false;
+    QStringList errors;
+    QVERIFY(printPaper(paperQuery(paper), toPdf(pdf), &ok, &errors));
+    QVERIFY2(ok, qPrintable(errors.join('\n')));
+    const PrintedPaper printed = readPdfFile(pdf, true);
+    // A sheet of the paper takes more than one page of a small paper.
+    QVERIFY(printed.pageCount >= pages.size());
+    QVERIFY(printed.texts.value(0).simplified().contains(QStringLiteral("Page 1 of 2")));
+    QStringList limited;
+    int cards = 0;
+    for (int i = 0; i < printed.pageCount; ++i) {
+        const MeasuredPage want = pages[qMin(i, pages.size() - 1)];
+        const MeasuredPage got = measure(printed, i);
+        // A page that a sheet runs onto may hold no full-width card or table to measure.
+        const bool hasCard = got.left >= 0;
+        cards += hasCard;
+        // Text starts a little below the margin: the line's own leading.
+        const bool right = qAbs(got.size.width() - want.size.width()) < 1.5 &&
+                           qAbs(got.size.height() - want.size.height()) < 1.5 &&
+                           (!hasCard || (qAbs(got.left - want.left) < 1.5 &&
+                                         qAbs(got.right - want.right) < 1.5)) &&
+                           got.top >= want.top - 0.5 && got.top < want.top + 3;
+        const QString what = QStringLiteral("page %1: %2 x %3 mm, card %4..%5 mm, text from %6 mm; "
+                                            "Chromium: %7 x %8, %9..%10, %11")
+                                 .arg(i + 1)
+                                 .arg(got.size.width(), 0, 'f', 1)
+                                 .arg(got.size.height(), 0, 'f', 1)
+                                 .arg(got.left, 0, 'f', 1)
+                                 .arg(got.right, 0, 'f', 1)
+                                 .arg(got.top, 0, 'f', 1)
+                                 .arg(want.size.width())
+                                 .arg(want.size.height())
+                                 .arg(want.left)
+                                 .arg(want.right)
+                                 .arg(want.top);
+        if (right)
+            continue;
+        const QString engine = QStringLiteral("%1.%2").arg(QT_VERSION_MAJOR).arg(QT_VERSION_MINOR);
+        QVERIFY2(i + 1 == limitedPage && limit.split(' ').contains(engine), qPrintable(what));
+        limited << what;
+    }
+    QVERIFY(cards >= 2);
+    if (!limited.isEmpty())
+        QSKIP(qPrintable(
+            QStringLiteral("Qt WebEngine %1.%2 cannot: %3")
+                .arg(QT_VERSION_MAJOR)
+                .arg(QT_VERSION_MINOR)
+                .arg(limitedPage == 1
+                         ? QStringLiteral("its printToPdf always lays every page out on the "
+                                          "caller's margins, never a page's own @page margins; ")
+                         : QStringLiteral("it lays every page out on one paper's width; ")) +
+            limited.join("; ")));
+}
+
+void TestE2ePrinting::aSheetOfAnotherOriginIsFetchedWithThePagesCookies() {
+    sheetServer.clearRequests();
+    const QString pdf = output.filePath(QStringLiteral("session-sheet.pdf"));
+    bool ok = false;
+    QStringList errors;
+    // The sheet gives its margins only to the signed-in; the page was opened before the cookie
+    // was set, so only a fetch made for the print can have them.
+    QVERIFY(printPaper(paperQuery(QStringLiteral("cdn-session")), toPdf(pdf), &ok, &errors,
+                       QStringLiteral("document.cookie = 'paper-session=7; path=/'; 1")));
+    QVERIFY2(ok, qPrintable(errors.join('\n')));
+    const PrintedPaper printed = readPdfFile(pdf, true);
+    // Each sheet of the paper runs over two A5 pages.
+    QCOMPARE(printed.pageCount, 4);
+    for (int i = 0; i < printed.pageCount; ++i) {
+        const MeasuredPage page = measure(printed, i);
+        QVERIFY2(
+            qAbs(page.size.width() - 148) < 1.5 && qAbs(page.size.height() - 210) < 1.5 &&
+                (page.left < 0 || (qAbs(page.left - 12) < 1.5 && qAbs(page.right - 136) < 1.5)),
+            qPrintable(QStringLiteral("%1 x %2 mm, card %3..%4 mm")
+                           .arg(page.size.width())
+                           .arg(page.size.height())
+                           .arg(page.left)
+                           .arg(page.right)));
+    }
+    // The page's own request came without the cookie; the print's fetches, one for the preview
+    // and the print together, with it.
+    QStringList cookies;
+    for (const RecordedRequest& r : sheetServer.requests())
+        if (r.path == QLatin1String("/quillnet/paper-sheet.css"))
+            cookies << QString::fromLatin1(r.header("Cookie"));
+    QCOMPARE(cookies, (QStringList{QString(), QStringLiteral("paper-session=7")}));
+}
+
+void TestE2ePrinting::thePrintersMediaIsThePapersOwn() {
+    PrivateCupsd cupsd;
+    if (!cupsd.isRunning())
+        QSKIP(qPrintable(QStringLiteral("no private CUPS scheduler: ") + cupsd.whyNot()));
+    const QString queue = QStringLiteral("exam-room");
+    if (!cupsd.addPdfFileQueue(queue))
+        QSKIP(qPrintable(cupsd.whyNot()));
+    bool ok = false;
+    QStringList errors;
+    // A4 chosen; the paper's sheet from another origin asks for A5.
+    QVERIFY(printPaper(paperQuery(QStringLiteral("cdn")), toPrinter(queue), &ok, &errors));
+    QVERIFY2(ok, qPrintable(errors.join('\n') + cupsd.log()));
+    const QList<PrivateCupsd::Job> jobs = cupsd.jobs();
+    QCOMPARE(jobs.size(), 1);
+    const std::optional<PrivateCupsd::Job> done = cupsd.waitForCompletedJob(jobs.first().id);
+    QVERIFY2(done && done->state == IPP_JSTATE_COMPLETED, qPrintable(cupsd.log()));
+    QCOMPARE(cupsd.jobAttribute(jobs.first().id, "media"), QStringLiteral("A5"));
+    // The device gets A5 sheets, the paper whole on them: not A5 pages centred on A4.
+    const QString sheets = cupsd.outputPath(queue);
+    const QList<PageBox> boxes = pageBoxesOf(sheets);
+    QCOMPARE(boxes.size(), 4); // each sheet of the paper over two A5 pages
+    for (const PageBox& box : boxes) {
+        const QSizeF mm = box.size / pointsPerMm;
+        QVERIFY2(qAbs(mm.width() - 148) < 1.5 && qAbs(mm.height() - 210) < 1.5,
+                 qPrintable(QStringLiteral("%1 x %2 mm").arg(mm.width()).arg(mm.height())));
+    }
+    const PrintedPaper paper = readPdfFile(sheets, true);
+    const auto [left, right] = widestRule(paper.images.value(0));
+    QVERIFY2(qAbs(left - 12) < 1.5 && qAbs(right - 136) < 1.5,
+             qPrintable(QStringLiteral("%1..%2 mm").arg(left).arg(right)));
+}
+
+void TestE2ePrinting::aSheetServedAsAFileIsNoDownload() {
+    sheetServer.clearRequests();
+    const QString pdf = output.filePath(QStringLiteral("attachment-sheet.pdf"));
+    bool ok = false;
+    QStringList errors;
+    QStringList asked;
+    QVERIFY(printPaper(paperQuery(QStringLiteral("cdn-attachment")), toPdf(pdf), &ok, &errors, {},
+                       &asked));
+    QVERIFY2(ok, qPrintable(errors.join('\n')));
+    QCOMPARE(errors, QStringList());
+    // The fetch for the print reached the server and came back as a file to save: nobody is
+    // asked where to save it.
+    int fetched = 0;
+    for (const RecordedRequest& r : sheetServer.requests())
+        fetched += r.path == QLatin1String("/quillnet/paper-sheet.css");
+    QCOMPARE(fetched, 2);
+    QCOMPARE(asked, QStringList());
+    const QSizeF mm = readPdfFile(pdf).pageSizes.value(0) / pointsPerMm;
+    QVERIFY2(qAbs(mm.width() - 148) < 1.5 && qAbs(mm.height() - 210) < 1.5,
+             qPrintable(QStringLiteral("%1 x %2 mm").arg(mm.width()).arg(mm.height())));
 }
 
 TIKU_E2E_MAIN(TestE2ePrinting)

@@ -107,7 +107,7 @@ void TestPrintDialogPrinters::theSystemsPrintersAreOffered() {
     for (const PrinterChoice& printer : printers) {
         QCOMPARE(printer.isDefault, printer.name == QStringLiteral("office"));
         QVERIFY(printer.duplex);
-        QCOMPARE(printer.papers.size(), 2);
+        QCOMPARE(printer.papers.size(), 3); // A4, A3 and A5, as the queue offers them
         QVERIFY(printer.defaultPaper.isEquivalentTo(QPageSize(QPageSize::A4)));
         // The queue's printer prints to the very edge.
         QCOMPARE(printer.minimumMargins(QPageSize(QPageSize::A3)), QMarginsF());

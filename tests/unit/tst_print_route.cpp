@@ -4,10 +4,15 @@
 #include "printing/CssPageRule.h"
 #include "printing/CupsJob.h"
 #include "printing/DefaultPageLayout.h"
+#include "printing/PageRuleReader.h"
 #include "printing/PageSelection.h"
 #include "printing/PdfFile.h"
+#include "printing/PdfPaper.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +25,19 @@ CssPageRule rule(const QString& size, const QString& top = {}, const QString& ri
     return {size, top, right, bottom, left};
 }
 
+// A one-page PDF on `layout`'s paper, as an engine lays one out.
+QByteArray pdfOn(const QPageLayout& layout) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(layout);
+        QPainter painter(&writer);
+        painter.drawLine(0, 0, 100, 100);
+    }
+    return buffer.data();
+}
+
 } // namespace
 
 class TestPrintRoute : public QObject {
@@ -29,6 +47,9 @@ private slots:
     void cssLengths();
     void pageRuleOnThePaper_data();
     void pageRuleOnThePaper();
+    void thePaperIsThePdfsOwn_data();
+    void thePaperIsThePdfsOwn();
+    void aPageRuleReadingFromTheScript();
     void pagesWithinTheDocument_data();
     void pagesWithinTheDocument();
     void cupsOptionsSayWhatWasChosen();
@@ -116,6 +137,67 @@ void TestPrintRoute::pageRuleOnThePaper() {
                             .arg(margins.top())
                             .arg(margins.right())
                             .arg(margins.bottom())));
+}
+
+void TestPrintRoute::thePaperIsThePdfsOwn_data() {
+    QTest::addColumn<QPageLayout>("made"); // the paper the PDF's page is on
+    QTest::addColumn<QSizeF>("paperMm");   // as laid out
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QByteArray>("media");
+    const auto on = [](QPageSize size, QPageLayout::Orientation orientation) {
+        return QPageLayout(size, orientation, QMarginsF());
+    };
+    QTest::newRow("as asked") << on(QPageSize(QPageSize::A4), QPageLayout::Portrait)
+                              << QSizeF(210, 297) << int(QPageLayout::Portrait) << QByteArray("A4");
+    QTest::newRow("A5, from a sheet the shell could not read")
+        << on(QPageSize(QPageSize::A5), QPageLayout::Portrait) << QSizeF(148, 210)
+        << int(QPageLayout::Portrait) << QByteArray("A5");
+    QTest::newRow("A4 turned") << on(QPageSize(QPageSize::A4), QPageLayout::Landscape)
+                               << QSizeF(297, 210) << int(QPageLayout::Landscape)
+                               << QByteArray("A4");
+    QTest::newRow("8K measured") << on(QPageSize(QSizeF(270, 390), QPageSize::Millimeter, {},
+                                                 QPageSize::ExactMatch),
+                                       QPageLayout::Portrait)
+                                 << QSizeF(270, 390) << int(QPageLayout::Portrait)
+                                 << QByteArray("Custom.270x390mm");
+}
+
+void TestPrintRoute::thePaperIsThePdfsOwn() {
+    QFETCH(QPageLayout, made);
+    QFETCH(QSizeF, paperMm);
+    QFETCH(int, orientation);
+    QFETCH(QByteArray, media);
+    // Asked: A4 portrait with 10 mm margins.
+    const QPageLayout paper = paperOfPdf(pdfOn(made), defaultPageLayout());
+    const QSizeF size = paper.fullRect(QPageLayout::Millimeter).size();
+    QVERIFY2(qAbs(size.width() - paperMm.width()) < 1 && qAbs(size.height() - paperMm.height()) < 1,
+             qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+    QCOMPARE(int(paper.orientation()), orientation);
+    QCOMPARE(paper.margins(QPageLayout::Millimeter), QMarginsF(10, 10, 10, 10));
+    QVERIFY(cupsJobOptions({}, paper).contains({"media", media}));
+    // What is not a PDF leaves the paper as asked.
+    QCOMPARE(paperOfPdf("not a PDF", defaultPageLayout()), defaultPageLayout());
+}
+
+void TestPrintRoute::aPageRuleReadingFromTheScript() {
+    const QString json =
+        QStringLiteral("{\"rule\":{\"size\":\"A5\",\"marginTop\":\"12mm\"},\"unreadable\":"
+                       "[\"http://a/1.css\",\"\",\"http://a/1.css\",\"http://b/2.css\"]}");
+    const PageRuleReading reading = pageRuleReadingFromJson(json);
+    QCOMPARE(reading.rule.size, QStringLiteral("A5"));
+    QCOMPARE(reading.rule.marginTop, QStringLiteral("12mm"));
+    QCOMPARE(reading.rule.marginLeft, QString());
+    QCOMPARE(reading.unreadableSheets,
+             (QStringList{QStringLiteral("http://a/1.css"), QStringLiteral("http://b/2.css")}));
+    const PageRuleReading nothing = pageRuleReadingFromJson(QStringLiteral("undefined"));
+    QCOMPARE(nothing.rule.size, QString());
+    QVERIFY(nothing.unreadableSheets.isEmpty());
+    // The sheets' texts go into the script as data, whatever they hold.
+    const QString script = readPageRuleScript(
+        {{QStringLiteral("http://a/1.css"), QStringLiteral("@page { margin: 1mm } \"); x(\"")}});
+    QVERIFY2(script.endsWith(
+                 QStringLiteral("({\"http://a/1.css\":\"@page { margin: 1mm } \\\"); x(\\\"\"})")),
+             qPrintable(script.right(60)));
 }
 
 void TestPrintRoute::pagesWithinTheDocument_data() {
