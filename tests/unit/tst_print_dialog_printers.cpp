@@ -29,7 +29,8 @@ private slots:
 
 private:
     bool lpadmin(const QStringList& arguments);
-    // Runs askPrintSettings and, once its pages are shown, does `act` on the open dialog.
+    // Runs askPrintSettings and, once its pages and printers are shown, does `act` on the open
+    // dialog.
     std::optional<PrintSettings> ask(const std::function<void(PrintPreviewDialog&)>& act);
 
     std::unique_ptr<PrivateCupsd> m_cupsd;
@@ -76,8 +77,9 @@ std::optional<PrintSettings>
 TestPrintDialogPrinters::ask(const std::function<void(PrintPreviewDialog&)>& act) {
     bool acted = false;
     const ModalAnswers answers([&](QWidget* open) {
+        // The printers come from a lookup of their own, alongside the pages.
         auto* dialog = qobject_cast<PrintPreviewDialog*>(open);
-        if (!dialog || dialog->pageCount() < 0)
+        if (!dialog || dialog->pageCount() < 0 || !dialog->printersKnown())
             return false;
         acted = true;
         act(*dialog);
