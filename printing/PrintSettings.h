@@ -11,10 +11,11 @@ struct PrintSettings {
     enum class Duplex { None, LongEdge, ShortEdge };
 
     Destination destination = Destination::PdfFile;
-    QString printerName; // the CUPS queue, for Destination::Printer
-    QString pdfPath;     // the file to write, for Destination::PdfFile
-    QPageLayout layout;  // paper, orientation and margins; a page's own @page rules win
-    QPageRanges pages;   // empty: every page
+    QString printerName;        // the CUPS queue, for Destination::Printer
+    QString printerDescription; // what the dialog showed for it
+    QString pdfPath;            // the file to write, for Destination::PdfFile
+    QPageLayout layout;         // paper, orientation and margins; a page's own @page rules win
+    QPageRanges pages;          // empty: every page
     int copies = 1;
     bool collate = true;
     Duplex duplex = Duplex::None;

@@ -389,6 +389,7 @@ PrintSettings PrintPreviewDialog::currentSettings() const {
     settings.destination =
         to ? PrintSettings::Destination::Printer : PrintSettings::Destination::PdfFile;
     settings.printerName = to ? to->name : QString();
+    settings.printerDescription = to ? to->description : QString();
     const QMarginsF custom(m_marginLeft->value(), m_marginTop->value(), m_marginRight->value(),
                            m_marginBottom->value());
     const QMarginsF margins =
