@@ -3,11 +3,14 @@
 #include "printing/PrintDialog.h"
 #include "printing/dialog/PrintPreviewDialog.h"
 #include "printing/dialog/PrinterList.h"
+#include "printing/dialog/SystemPrinterLookup.h"
 #include "tests/common/ModalAnswers.h"
 #include "tests/common/PrivateCupsd.h"
+#include "tests/common/SilentPrintServer.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +29,7 @@ private slots:
     void theFirstDestinationIsTheDefaultPrinter();
     void aRemovedPrinterFallsBackToTheDefault();
     void escapeReturnsNothing();
+    void aSilentPrintServerLeavesSavingAsPdf();
 
 private:
     bool lpadmin(const QStringList& arguments);
@@ -153,6 +157,39 @@ void TestPrintDialogPrinters::escapeReturnsNothing() {
     const std::optional<PrintSettings> chosen =
         ask([](PrintPreviewDialog& dialog) { pressKey(dialog, Qt::Key_Escape); });
     QVERIFY(!chosen.has_value());
+}
+
+void TestPrintDialogPrinters::aSilentPrintServerLeavesSavingAsPdf() {
+    std::optional<PrintSettings> chosen;
+    {
+        const SilentPrintServer server;
+        QVERIFY(server.isListening());
+        PrintDialogServices services;
+        services.choicesFile =
+            RememberedPrintChoicesFile(m_home->filePath(QStringLiteral("print.conf")));
+        services.askPdfPath = [this](QWidget*, const QString&) {
+            return m_home->filePath(QStringLiteral("试卷.pdf"));
+        };
+        PrintPreviewDialog dialog(m_pdf.maker(), QStringLiteral("期末试卷"), services);
+        dialog.show();
+        // The lookup is under way at the server, which says nothing; the dialog is not held.
+        QTRY_VERIFY_WITH_TIMEOUT(server.connectionCount() > 0, 10000);
+        QCOMPARE(destinationOf(dialog), QStringLiteral("保存为 PDF"));
+        QTRY_VERIFY(dialog.pageCount() == 4);
+        auto* said = dialog.findChild<QLabel*>(QStringLiteral("printServer"));
+        QTRY_VERIFY_WITH_TIMEOUT(said->isVisible(), 10000);
+        QVERIFY2(said->text().startsWith(QStringLiteral("打印服务器没有响应（127.0.0.1:")),
+                 qPrintable(said->text()));
+        QVERIFY(!dialog.printersKnown());
+        pressKey(dialog, Qt::Key_Return);
+        QVERIFY(dialog.result() == QDialog::Accepted);
+        chosen = dialog.chosen();
+    }
+    QVERIFY(chosen.has_value());
+    QCOMPARE(chosen->destination, PrintSettings::Destination::PdfFile);
+    QVERIFY(chosen->pdfPath.endsWith(QStringLiteral("试卷.pdf")));
+    // The server gone, the lookup stuck on it ends.
+    QTRY_VERIFY_WITH_TIMEOUT(!SystemPrinterLookup::instance().isLookingUp(), 30000);
 }
 
 QTEST_MAIN(TestPrintDialogPrinters)
