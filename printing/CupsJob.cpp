@@ -115,6 +115,11 @@ CupsJobResult submitCupsJob(const QByteArray& pdf, const PrintSettings& settings
         result.details = QString::fromLocal8Bit(std::strerror(errno));
         return result;
     }
+    // Asked first, as a job for a queue that is not there fails without the server's reason.
+    cups_dest_t* destination = cupsGetNamedDest(connection->http(), queue.constData(), nullptr);
+    if (!destination)
+        return refused();
+    cupsFreeDests(1, destination);
     cups_option_t* options = nullptr;
     int optionCount = 0;
     for (const auto& [option, value] : cupsJobOptions(settings, paper))

@@ -88,8 +88,8 @@ PrintJobVerdict judgePrintJob(const CupsJobState& state, const QString& printer,
                           .arg(printer),
                       state);
     const bool atPrinter = state.jobState == Processing;
-    if (atPrinter && (printerCannotPrint(state.printerReasons) ||
-                      (stalledSeconds >= kPrintJobStallSeconds && state.impressionsCompleted == 0)))
+    if (atPrinter &&
+        (printerCannotPrint(state.printerReasons) || stalledSeconds >= kPrintJobStallSeconds))
         return asking(PrintJobVerdict::NotPrinting,
                       QStringLiteral("打印机“%1”没有响应，打印任务在等待").arg(printer),
                       QStringLiteral("打印服务器连接不上打印机“%1”，或打印机没有响应，"

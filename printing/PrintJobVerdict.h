@@ -19,6 +19,8 @@ struct PrintJobVerdict {
 constexpr int kPrintJobStallSeconds = 10;
 
 // Judges `state`, the job sent to `printer` (as the user knows it), which has shown no progress
-// for `stalledSeconds`.
+// for `stalledSeconds`: its state, its pages done and its queue's message all as they were. The
+// pages done are the filters', not the printer's: a job whose backend cannot reach the device has
+// them all done.
 PrintJobVerdict judgePrintJob(const CupsJobState& state, const QString& printer,
                               int stalledSeconds);

@@ -42,11 +42,11 @@ void TestPrintJobVerdict::judged_data() {
     QTest::newRow("printing, as a moment ago")
         << Processing << Busy << QStringList{"connecting-to-device"} << 0 << stall - 1
         << int(PrintJobVerdict::Printing) << "正在打印机“教学楼”上打印" << false << false;
-    QTest::newRow("printing, long and moving")
-        << Processing << Busy << none << 12 << stall * 3 << int(PrintJobVerdict::Printing)
+    QTest::newRow("printing, its pages moving")
+        << Processing << Busy << none << 12 << stall - 1 << int(PrintJobVerdict::Printing)
         << "正在打印机“教学楼”上打印" << false << false;
-    QTest::newRow("at the printer, nothing moving")
-        << Processing << Busy << none << 0 << stall << int(PrintJobVerdict::NotPrinting)
+    QTest::newRow("at the printer, nothing moving, every page filtered")
+        << Processing << Busy << none << 2 << stall << int(PrintJobVerdict::NotPrinting)
         << "打印机“教学楼”没有响应，打印任务在等待" << true << false;
     QTest::newRow("the printer reports itself offline")
         << Processing << Busy << QStringList{"offline-report"} << 0 << 0
