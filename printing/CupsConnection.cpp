@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "printing/CupsConnection.h"
 
-CupsConnection::CupsConnection(double timeoutSeconds) {
-    m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+CupsConnection::CupsConnection(double timeoutSeconds)
+    : CupsConnection(timeoutSeconds, cupsServer(), ippPort()) {}
+
+CupsConnection::CupsConnection(double timeoutSeconds, const char* server, int port) {
+    m_http = httpConnect2(server, port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
                           int(timeoutSeconds * 1000), nullptr);
     if (m_http)
         httpSetTimeout(m_http, timeoutSeconds, nullptr, nullptr);

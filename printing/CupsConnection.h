@@ -9,6 +9,8 @@
 class CupsConnection {
 public:
     explicit CupsConnection(double timeoutSeconds);
+    // To `server` (a host name, or a Unix socket's path) at `port`.
+    CupsConnection(double timeoutSeconds, const char* server, int port);
     ~CupsConnection();
     CupsConnection(const CupsConnection&) = delete;
     CupsConnection& operator=(const CupsConnection&) = delete;

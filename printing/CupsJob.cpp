@@ -102,13 +102,16 @@ CupsJobResult submitCupsJob(const QByteArray& pdf, const PrintSettings& settings
     const QByteArray queue = settings.printerName.toUtf8();
     const QByteArray name = title.toUtf8();
     CupsJobResult result;
+    result.server = cupsServer();
+    result.port = ippPort();
     const auto refused = [&] {
         const Refusal why = lastRefusal(settings.printerName);
         result.error = why.text;
         result.details = why.details;
         return result;
     };
-    auto connection = std::make_unique<CupsConnection>(kServerTimeoutSeconds);
+    auto connection = std::make_unique<CupsConnection>(kServerTimeoutSeconds,
+                                                       result.server.constData(), result.port);
     if (!*connection) {
         result.error = QStringLiteral("无法发送到打印机“%1”：无法连接到打印服务器“%2”")
                            .arg(settings.printerName, QString::fromUtf8(cupsServer()));
@@ -150,7 +153,8 @@ CupsJobResult submitCupsJob(const QByteArray& pdf, const PrintSettings& settings
     // A document cut off is dropped by the server with its connection; the job it was for goes
     // too, over a connection of its own.
     connection.reset();
-    if (const CupsConnection again(kServerTimeoutSeconds); again)
+    if (const CupsConnection again(kServerTimeoutSeconds, result.server.constData(), result.port);
+        again)
         cupsCancelJob2(again.http(), queue.constData(), job, 0);
     return result;
 }

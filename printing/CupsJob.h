@@ -13,6 +13,8 @@
 // A PDF handed to a CUPS queue as one job, so that the queue's own filters render it for its
 // printer. The job carries the page's title as its name.
 struct CupsJobResult {
+    QByteArray server; // the print server it went to, as libcups names it
+    int port = 0;
     int jobId = 0;   // the queue's job id; 0 when refused
     QString error;   // why it was refused, in words for the user
     QString details; // what the print server said

@@ -43,17 +43,17 @@ ipp_t* ask(const CupsConnection& connection, ipp_t* request, QString* error) {
 
 } // namespace
 
-CupsJobState readCupsJobState(int jobId, const QString& queue) {
+CupsJobState readCupsJobState(const CupsJobPlace& place) {
     CupsJobState state;
-    const CupsConnection connection(kLookTimeoutSeconds);
+    const CupsConnection connection(kLookTimeoutSeconds, place.server.constData(), place.port);
     if (!connection) {
         state.error = QStringLiteral("无法连接到打印服务器");
         return state;
     }
-    const QByteArray uri = printerUri(queue);
+    const QByteArray uri = printerUri(place.queue);
     ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
-    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId);
+    ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", place.jobId);
     static const char* const jobAttributes[] = {"job-state", "job-state-reasons",
                                                 "job-impressions-completed"};
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
@@ -85,11 +85,12 @@ CupsJobState readCupsJobState(int jobId, const QString& queue) {
     return state;
 }
 
-QString cancelCupsJob(int jobId, const QString& queue) {
-    const CupsConnection connection(kLookTimeoutSeconds);
+QString cancelCupsJob(const CupsJobPlace& place) {
+    const CupsConnection connection(kLookTimeoutSeconds, place.server.constData(), place.port);
     if (!connection)
         return QStringLiteral("无法连接到打印服务器");
-    if (cupsCancelJob2(connection.http(), queue.toUtf8().constData(), jobId, 0) != IPP_STATUS_OK)
+    if (cupsCancelJob2(connection.http(), place.queue.toUtf8().constData(), place.jobId, 0) !=
+        IPP_STATUS_OK)
         return QStringLiteral("无法取消打印任务：%1").arg(cupsRefusalReason());
     return {};
 }

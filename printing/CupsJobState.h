@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -17,8 +18,16 @@ struct CupsJobState {
     QString printerInfo;    // the queue's description
 };
 
-// Reads job `jobId` of `queue`. Blocks for at most a few seconds: call it off the GUI thread.
-CupsJobState readCupsJobState(int jobId, const QString& queue);
+// Where a job is: its print server (as libcups names it), queue and id there.
+struct CupsJobPlace {
+    QByteArray server;
+    int port = 0;
+    QString queue;
+    int jobId = 0;
+};
 
-// Cancels job `jobId` of `queue`; the reason when the server would not.
-QString cancelCupsJob(int jobId, const QString& queue);
+// Reads the job at `place`. Blocks for at most a few seconds: call it off the GUI thread.
+CupsJobState readCupsJobState(const CupsJobPlace& place);
+
+// Cancels the job at `place`; the reason when the server would not.
+QString cancelCupsJob(const CupsJobPlace& place);

@@ -62,7 +62,8 @@ CupsHandOver* PrinterJobs::handOver(const QByteArray& pdf, const PrintSettings& 
             if (handOver)
                 handedOver(handOver, result.jobId, result.error, result.details);
             if (result.jobId)
-                follow(result.jobId, queue, handOver ? handOver->printer() : queue);
+                follow({result.server, result.port, queue, result.jobId},
+                       handOver ? handOver->printer() : queue);
         });
 #else
     Q_UNUSED(pdf);
@@ -119,9 +120,9 @@ void PrinterJobs::cancelHandOvers() {
             handOver->cancel();
 }
 
-void PrinterJobs::follow(int jobId, const QString& queue, const QString& printer) {
-    Followed& job = m_followed[jobId];
-    job.queue = queue;
+void PrinterJobs::follow(const CupsJobPlace& place, const QString& printer) {
+    Followed& job = m_followed[place.jobId] = Followed();
+    job.place = place;
     job.printer = printer;
     job.since.start();
     job.unchanged.start();
@@ -137,9 +138,9 @@ void PrinterJobs::lookAtJobs() {
             continue;
         it->looking = true;
         const int jobId = it.key();
-        const QString queue = it->queue;
+        const CupsJobPlace place = it->place;
         offThread<CupsJobState>(
-            this, [jobId, queue] { return readCupsJobState(jobId, queue); },
+            this, [place] { return readCupsJobState(place); },
             [this, jobId](const CupsJobState& state) { looked(jobId, state); });
     }
 #endif
@@ -196,9 +197,9 @@ void PrinterJobs::cancelJob(int jobId) {
     const auto found = m_followed.constFind(jobId);
     if (found == m_followed.cend())
         return;
-    const QString queue = found->queue;
+    const CupsJobPlace place = found->place;
     offThread<QString>(
-        this, [jobId, queue] { return cancelCupsJob(jobId, queue); },
+        this, [place] { return cancelCupsJob(place); },
         [this](const QString& error) {
             if (!error.isEmpty())
                 emit failed(error, {});

@@ -81,7 +81,7 @@ signals:
 
 private:
     struct Followed {
-        QString queue;
+        CupsJobPlace place;
         QString printer;
         QElapsedTimer since;     // handed over
         QElapsedTimer unchanged; // since its state last moved
@@ -94,7 +94,7 @@ private:
     PrinterJobs() = default;
     void handedOver(CupsHandOver* handOver, int jobId, const QString& error,
                     const QString& details);
-    void follow(int jobId, const QString& queue, const QString& printer);
+    void follow(const CupsJobPlace& place, const QString& printer);
     void lookAtJobs();
     void looked(int jobId, const CupsJobState& state);
     void stopFollowing(int jobId);
