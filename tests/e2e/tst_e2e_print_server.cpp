@@ -82,6 +82,8 @@ private slots:
     void aStuckJobIsSaidAndCanBeCancelled();
     void aCloseDuringTheHandOverLeavesTheJobWhole_data();
     void aCloseDuringTheHandOverLeavesTheJobWhole();
+    void aCloseThatWouldWaitLongAsksAndCancelsTheJob_data();
+    void aCloseThatWouldWaitLongAsksAndCancelsTheJob();
     void aRefusedHandOverIsToldInChinese_data();
     void aRefusedHandOverIsToldInChinese();
 
@@ -304,6 +306,59 @@ void TestE2ePrintServer::aCloseDuringTheHandOverLeavesTheJobWhole() {
     QVERIFY2(done && done->state == IPP_JSTATE_COMPLETED, qPrintable(cupsd->log()));
     QCOMPARE(pdfPageCount(cupsd->outputPath(QStringLiteral("exam-room"))), 3);
     QVERIFY(shell.errors.isEmpty());
+}
+
+void TestE2ePrintServer::aCloseThatWouldWaitLongAsksAndCancelsTheJob_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("cancel the print and close") << QStringLiteral("prints-close") << true;
+    QTest::newRow("keep the window open") << QStringLiteral("prints-stay") << false;
+}
+
+void TestE2ePrintServer::aCloseThatWouldWaitLongAsksAndCancelsTheJob() {
+    QFETCH(QString, button);
+    QFETCH(bool, closes);
+    const std::unique_ptr<PrivateCupsd> cupsd = scheduler();
+    if (!cupsd)
+        QSKIP("no private CUPS scheduler with a queue (cupsd, lpadmin)");
+    ScriptedPrintDialog dialog;
+    dialog.answer = [](const PdfMaker&, const QString&, QWidget*) {
+        return std::optional(toPrinter(QStringLiteral("exam-room")));
+    };
+    ShellFixture shell(site);
+    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?pages=2")));
+    auto stopped = std::make_unique<StoppedScheduler>(*cupsd);
+    QVERIFY(shell.mainBrowser()->printer()->print());
+    QTRY_COMPARE_WITH_TIMEOUT(statusLine(shell), QStringLiteral("正在发送到打印机“exam-room”…"),
+                              30000);
+    // The server stays silent past the close's wait: the user is asked.
+    QString asked;
+    const ModalAnswers answers([&](QWidget* open) {
+        auto* box = qobject_cast<QMessageBox*>(open);
+        if (!box || box->objectName() != QLatin1String("printsClosing"))
+            return false;
+        asked = box->text();
+        auto* chosen = box->findChild<QPushButton*>(button);
+        QTimer::singleShot(0, chosen, [chosen] { chosen->click(); });
+        return true;
+    });
+    shell.form->close();
+    QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), 30000);
+    QVERIFY2(asked.contains(QStringLiteral("打印任务还在发送到打印机“exam-room”")),
+             qPrintable(asked));
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(shell.form->isVisible(), !closes, 20000);
+    stopped.reset();
+    if (closes) {
+        // The job the server made once it went on is taken back, not left without its document.
+        QTRY_VERIFY_WITH_TIMEOUT(!cupsd->jobs().isEmpty(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(cupsd->jobs().value(0).state, IPP_JSTATE_CANCELED, 30000);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(statusLine(shell), QStringLiteral("已发送到打印机“exam-room”"),
+                                  30000);
+        QCOMPARE(cupsd->jobs().value(0).state, IPP_JSTATE_COMPLETED);
+    }
+    QCOMPARE(cupsd->jobs().size(), 1);
 }
 
 void TestE2ePrintServer::aRefusedHandOverIsToldInChinese_data() {
