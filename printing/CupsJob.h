@@ -28,8 +28,9 @@ QList<QPair<QByteArray, QByteArray>> cupsJobOptions(const PrintSettings& setting
 
 // Sends `pdf` to `settings.printerName` on the CUPS server libcups is pointed at (the system's,
 // or CUPS_SERVER). Blocks until the server has taken the whole document or refused it: call it
-// off the GUI thread. Once `cancelled` is set the sending stops and a job already made is
-// cancelled at the server, so that no job is left there with part of its document.
+// off the GUI thread; a server silent for half a minute fails it. Once `cancelled` is set the
+// sending stops and a job already made is cancelled at the server, so that no job is left there
+// with part of its document.
 CupsJobResult submitCupsJob(const QByteArray& pdf, const PrintSettings& settings,
                             const QPageLayout& paper, const QString& title,
                             const std::atomic_bool* cancelled = nullptr);
