@@ -528,6 +528,8 @@ void PrintPreviewDialog::showProblem(const QString& problem) {
 }
 
 void PrintPreviewDialog::accept() {
+    // What the user confirms is the destination in view: printers arriving now leave it be.
+    m_destinationChosen = true;
     if (const QString problem = layoutProblem(); !problem.isEmpty())
         return showProblem(problem);
     // Pages chosen by number wait for the PDF that says how many there are.

@@ -29,6 +29,8 @@ private slots:
     void theFirstDestinationIsTheDefaultPrinter();
     void aRemovedPrinterFallsBackToTheDefault();
     void escapeReturnsNothing();
+    void printersArrivingLaterFillIn_data();
+    void printersArrivingLaterFillIn();
     void aSilentPrintServerLeavesSavingAsPdf();
 
 private:
@@ -157,6 +159,62 @@ void TestPrintDialogPrinters::escapeReturnsNothing() {
     const std::optional<PrintSettings> chosen =
         ask([](PrintPreviewDialog& dialog) { pressKey(dialog, Qt::Key_Escape); });
     QVERIFY(!chosen.has_value());
+}
+
+void TestPrintDialogPrinters::printersArrivingLaterFillIn_data() {
+    QTest::addColumn<bool>("userChoosesPdf");
+    QTest::addColumn<QString>("shownAtLast");
+    QTest::newRow("the remembered printer, as it arrives") << false << "lab";
+    QTest::newRow("the user's own choice stays") << true << "保存为 PDF";
+}
+
+void TestPrintDialogPrinters::printersArrivingLaterFillIn() {
+    QFETCH(bool, userChoosesPdf);
+    QFETCH(QString, shownAtLast);
+    const RememberedPrintChoicesFile choices(m_home->filePath(QStringLiteral("print.conf")));
+    RememberedPrintChoices remembered;
+    remembered.remembered = true;
+    remembered.destination = PrintSettings::Destination::Printer;
+    remembered.printerName = QStringLiteral("lab");
+    QVERIFY(choices.write(remembered));
+    // A lookup that hands its printers over when the test says, as a slow server does.
+    PrinterSource::Found found;
+    PrinterSource::Done done;
+    PrintDialogServices services;
+    services.choicesFile = choices;
+    services.printers = PrinterSource([&](QObject*, PrinterSource::Found f, PrinterSource::Done d) {
+        found = std::move(f);
+        done = std::move(d);
+    });
+    const auto printer = [](const QString& name, bool isDefault) {
+        PrinterChoice choice;
+        choice.name = choice.description = name;
+        choice.isDefault = isDefault;
+        choice.papers = {QPageSize(QPageSize::A4)};
+        choice.defaultPaper = QPageSize(QPageSize::A4);
+        return choice;
+    };
+    PrintPreviewDialog dialog(m_pdf.maker(), QStringLiteral("期末试卷"), services);
+    dialog.show();
+    auto* destination = dialog.findChild<QComboBox*>(QStringLiteral("destination"));
+    QCOMPARE(destination->count(), 1);
+    QCOMPARE(destinationOf(dialog), QStringLiteral("保存为 PDF"));
+    QVERIFY(found && done);
+
+    found(printer(QStringLiteral("office"), true));
+    // The default, while the remembered one is not there.
+    QCOMPARE(destinationOf(dialog), QStringLiteral("office"));
+    if (userChoosesPdf)
+        destination->setCurrentIndex(destination->findText(QStringLiteral("保存为 PDF")));
+    found(printer(QStringLiteral("lab"), false));
+    done();
+    QVERIFY(dialog.printersKnown());
+    QCOMPARE(destinationOf(dialog), shownAtLast);
+    QCOMPARE(destination->count(), 4); // and the separator
+    // The preview is made again for the destination the dialog ends on.
+    QTRY_COMPARE(m_pdf.requests.last().printerName,
+                 userChoosesPdf ? QString() : QStringLiteral("lab"));
+    QTRY_VERIFY(dialog.pageCount() == 4);
 }
 
 void TestPrintDialogPrinters::aSilentPrintServerLeavesSavingAsPdf() {
