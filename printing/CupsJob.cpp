@@ -1,11 +1,19 @@
 // SPDX-License-Identifier: MIT
 #include "printing/CupsJob.h"
 
+#include "printing/CupsConnection.h"
+
 #include <QPageSize>
 #include <QSizeF>
+#include <cerrno>
+#include <cstring>
 #include <cups/cups.h>
+#include <memory>
 
 namespace {
+
+// How long the print server may go without a word while a job is handed over.
+constexpr double kServerTimeoutSeconds = 30;
 
 // The media name CUPS knows for `paper`: its PPD name for standard sizes, else its measure.
 QByteArray mediaName(const QPageLayout& paper) {
@@ -29,12 +37,48 @@ QByteArray sides(PrintSettings::Duplex duplex) {
     return "one-sided";
 }
 
-QString lastError(const QString& queue) {
-    return QStringLiteral("无法发送到打印机“%1”：%2")
-        .arg(queue, QString::fromUtf8(cupsLastErrorString()));
+QString reasonOf(ipp_status_t status) {
+    switch (status) {
+    case IPP_STATUS_ERROR_NOT_FOUND:
+        return QStringLiteral("打印服务器上没有这台打印机");
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+        return QStringLiteral("打印机现在不接受打印任务");
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+    case IPP_STATUS_ERROR_CUPS_AUTHENTICATION_CANCELED:
+        return QStringLiteral("打印服务器不允许此用户打印");
+    case IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED:
+        return QStringLiteral("打印机不能打印 PDF");
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+        return QStringLiteral("无法连接到打印服务器");
+    case IPP_STATUS_ERROR_TIMEOUT:
+        return QStringLiteral("打印服务器没有响应");
+    case IPP_STATUS_ERROR_CUPS_PKI:
+        return QStringLiteral("打印服务器的证书不受信任");
+    case IPP_STATUS_ERROR_JOB_CANCELED:
+        return QStringLiteral("打印任务已取消");
+    default:
+        break;
+    }
+    return QStringLiteral("打印服务器拒绝了打印任务");
+}
+
+struct Refusal {
+    QString text;
+    QString details;
+};
+
+Refusal lastRefusal(const QString& queue) {
+    return {QStringLiteral("无法发送到打印机“%1”：%2").arg(queue, cupsRefusalReason()),
+            QString::fromUtf8(cupsLastErrorString())};
 }
 
 } // namespace
+
+QString cupsRefusalReason() {
+    return reasonOf(cupsLastError());
+}
 
 QList<QPair<QByteArray, QByteArray>> cupsJobOptions(const PrintSettings& settings,
                                                     const QPageLayout& paper) {
@@ -62,35 +106,65 @@ QList<QPair<QByteArray, QByteArray>> cupsJobOptions(const PrintSettings& setting
 }
 
 CupsJobResult submitCupsJob(const QByteArray& pdf, const PrintSettings& settings,
-                            const QPageLayout& paper, const QString& title) {
+                            const QPageLayout& paper, const QString& title,
+                            const std::atomic_bool* cancelled) {
+    const auto stopped = [cancelled] { return cancelled && cancelled->load(); };
     const QByteArray queue = settings.printerName.toUtf8();
     const QByteArray name = title.toUtf8();
+    CupsJobResult result;
+    result.server = cupsServer();
+    result.port = ippPort();
+    const auto refused = [&] {
+        const Refusal why = lastRefusal(settings.printerName);
+        result.error = why.text;
+        result.details = why.details;
+        return result;
+    };
+    auto connection = std::make_unique<CupsConnection>(kServerTimeoutSeconds,
+                                                       result.server.constData(), result.port);
+    if (!*connection) {
+        result.error = QStringLiteral("无法发送到打印机“%1”：无法连接到打印服务器“%2”")
+                           .arg(settings.printerName, QString::fromUtf8(cupsServer()));
+        result.details = QString::fromLocal8Bit(std::strerror(errno));
+        return result;
+    }
+    // Asked first, as a job for a queue that is not there fails without the server's reason.
+    cups_dest_t* destination = cupsGetNamedDest(connection->http(), queue.constData(), nullptr);
+    if (!destination)
+        return refused();
+    cupsFreeDests(1, destination);
     cups_option_t* options = nullptr;
     int optionCount = 0;
     for (const auto& [option, value] : cupsJobOptions(settings, paper))
         optionCount = cupsAddOption(option.constData(), value.constData(), optionCount, &options);
-
-    CupsJobResult result;
-    const int job =
-        cupsCreateJob(CUPS_HTTP_DEFAULT, queue.constData(), name.constData(), optionCount, options);
+    const int job = cupsCreateJob(connection->http(), queue.constData(), name.constData(),
+                                  optionCount, options);
     cupsFreeOptions(optionCount, options);
-    if (job == 0) {
-        result.error = lastError(settings.printerName);
-        return result;
-    }
-    bool sent = cupsStartDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, name.constData(),
+    if (job == 0)
+        return refused();
+    bool sent = cupsStartDocument(connection->http(), queue.constData(), job, name.constData(),
                                   CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
     constexpr qsizetype chunk = 64 * 1024;
-    for (qsizetype at = 0; sent && at < pdf.size(); at += chunk)
-        sent = cupsWriteRequestData(CUPS_HTTP_DEFAULT, pdf.constData() + at,
+    for (qsizetype at = 0; sent && !stopped() && at < pdf.size(); at += chunk)
+        sent = cupsWriteRequestData(connection->http(), pdf.constData() + at,
                                     size_t(qMin(chunk, pdf.size() - at))) == HTTP_STATUS_CONTINUE;
     // Finishing also reads the server's answer, the document accepted or not.
-    const bool accepted = cupsFinishDocument(CUPS_HTTP_DEFAULT, queue.constData()) == IPP_STATUS_OK;
-    if (!sent || !accepted) {
-        result.error = lastError(settings.printerName);
-        cupsCancelJob2(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
+    const bool accepted =
+        sent && !stopped() &&
+        cupsFinishDocument(connection->http(), queue.constData()) == IPP_STATUS_OK;
+    if (accepted) {
+        result.jobId = job;
         return result;
     }
-    result.jobId = job;
+    if (stopped())
+        result.error = QStringLiteral("已取消发送到打印机“%1”的打印任务").arg(settings.printerName);
+    else
+        refused();
+    // A document cut off is dropped by the server with its connection; the job it was for goes
+    // too, over a connection of its own.
+    connection.reset();
+    if (const CupsConnection again(kServerTimeoutSeconds, result.server.constData(), result.port);
+        again)
+        cupsCancelJob2(again.http(), queue.constData(), job, 0);
     return result;
 }

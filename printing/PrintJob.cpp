@@ -7,14 +7,11 @@
 #include "printing/PagesPerSheet.h"
 #include "printing/PdfFile.h"
 #include "printing/PdfSheets.h"
+#include "printing/PrinterJobs.h"
 
 #include <QThread>
 #include <QTimer>
 #include <memory>
-
-#ifdef Q_OS_UNIX
-#include "printing/CupsJob.h"
-#endif
 
 PrintJob::PrintJob(QWebEnginePage* page, const QString& title, QObject* parent)
     : QObject(parent), m_title(title), m_maker(page) {}
@@ -147,25 +144,15 @@ void PrintJob::placeOnSheets(const PrintSettings& settings, const QByteArray& pa
 }
 
 void PrintJob::sendToPrinter(const PrintSettings& settings, const PagePdfMaker::Result& paper) {
-#ifdef Q_OS_UNIX
-    // libcups blocks until the server has the document: a slow or far printer must not stop the
-    // window, so the job is sent from a thread of its own.
-    auto result = std::make_shared<CupsJobResult>();
-    QThread* sender = QThread::create(
-        [result, pdf = paper.pdf, settings, layout = paper.layout, title = m_title] {
-            *result = submitCupsJob(pdf, settings, layout, title);
-        });
-    connect(sender, &QThread::finished, this, Application::guarded([this, result] {
-                m_cupsJobId = result->jobId;
-                end(result->jobId != 0, result->error);
+    // Handed over outside this print, so that neither the outcome nor the job is lost when the
+    // tab goes while the printer's queue is still taking it.
+    CupsHandOver* handOver =
+        PrinterJobs::instance().handOver(paper.pdf, settings, paper.layout, m_title);
+    connect(handOver, &CupsHandOver::ended, this,
+            Application::guarded([this](int jobId, const QString& error) {
+                m_cupsJobId = jobId;
+                end(jobId != 0, error);
             }));
-    connect(sender, &QThread::finished, sender, &QObject::deleteLater);
-    sender->start();
-#else
-    Q_UNUSED(paper);
-    end(false, QStringLiteral("此系统上不能直接打印到打印机“%1”，请选择“保存为 PDF”。")
-                   .arg(settings.printerName));
-#endif
 }
 
 void PrintJob::end(bool ok, const QString& error) {

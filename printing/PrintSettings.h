@@ -11,8 +11,9 @@ struct PrintSettings {
     enum class Duplex { None, LongEdge, ShortEdge };
 
     Destination destination = Destination::PdfFile;
-    QString printerName; // the CUPS queue, for Destination::Printer
-    QString pdfPath;     // the file to write, for Destination::PdfFile
+    QString printerName;        // the CUPS queue, for Destination::Printer
+    QString printerDescription; // what the dialog showed for it
+    QString pdfPath;            // the file to write, for Destination::PdfFile
     // The paper (the sheet), the pages' orientation and their margins; a page's own @page rules
     // win.
     QPageLayout layout;

@@ -7,6 +7,7 @@
 #include "app/ShellError.h"
 #include "browser/ScriptDialogRun.h"
 #include "printing/PageSetupWriter.h"
+#include "printing/dialog/PrintJobNotices.h"
 #include "ui/AdminLoginForm.h"
 #include "ui/ApplicationEvents.h"
 #include "ui/PagesClosing.h"
@@ -59,6 +60,9 @@ TForm1::TForm1(FormServices services_, QWidget* parent)
     setUpApplicationEvents();
     freedMemory = new FreedMemory(this);
     pagesClosing = new PagesClosing(this);
+    // What becomes of the jobs sent to printers is said in the status line's first panel.
+    new PrintJobNotices(this,
+                        [this](const QString& text) { ui->StatusBar1->setPanelText(0, text); });
     connectHandlers();
     connectPageChange();
     addKeyboardShortcuts();
@@ -210,9 +214,9 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 // The window closes in steps, each of which may wait for pages or refuse: every page is asked
-// (none is unloaded yet), running downloads are asked about, the print header and footer are
-// restored, the pages are unloaded, and only then does the window go. Whatever keeps it open leaves
-// every page as it was.
+// (none is unloaded yet), running downloads are asked about, a job still being handed to a printer
+// is waited for or asked about, the print header and footer are restored, the pages are unloaded,
+// and only then does the window go. Whatever keeps it open leaves every page as it was.
 void TForm1::closeEvent(QCloseEvent* event) {
     if (std::exchange(pagesClosed, false) || closedWithoutAsking) {
         event->accept();
@@ -237,6 +241,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
 // unloaded, or stays open.
 bool TForm1::closeAgreedPages() {
     if (services.settleDownloads && !services.settleDownloads(this, true)) {
+        closeDidNotHappen();
+        return false;
+    }
+    // A job still being handed to a printer's queue is finished, or cancelled there, first.
+    if (!settlePrintsBeforeClose(this, true)) {
         closeDidNotHappen();
         return false;
     }
@@ -272,6 +281,7 @@ void TForm1::closeDidNotHappen() {
 void TForm1::closeWithoutAsking() {
     if (services.settleDownloads)
         Application::guard([this] { services.settleDownloads(this, false); });
+    Application::guard([this] { (void)settlePrintsBeforeClose(this, false); });
     restorePageSetupQuietly();
     closedWithoutAsking = true;
     hide();

@@ -34,6 +34,8 @@ constexpr int kAllPages = 0;
 constexpr int kSomePages = 1;
 // How long margin typing waits before the pages are made again.
 constexpr int kRemakeDelayMs = 250;
+// How long the print server may take to list its printers before the dialog says it is silent.
+constexpr int kPrintServerWaitMs = 3000;
 const QString kMaking = QStringLiteral("正在生成预览…");
 
 template <class W> W* named(W* widget, const char* name) {
@@ -78,14 +80,17 @@ void selectValue(QComboBox* combo, int value) {
 PrintPreviewDialog::PrintPreviewDialog(PdfMaker makePdf, QString documentTitle,
                                        PrintDialogServices services, QWidget* parent)
     : QDialog(parent), m_makePdf(std::move(makePdf)), m_title(std::move(documentTitle)),
-      m_services(std::move(services)), m_printers(m_services.printers()),
-      m_remembered(m_services.choicesFile.read()), m_preview(named(new PdfPagesView, "preview")),
+      m_services(std::move(services)), m_remembered(m_services.choicesFile.read()),
+      m_preview(named(new PdfPagesView, "preview")),
       m_pageCountLabel(named(new QLabel, "pageCount")), m_problem(named(new QLabel, "problem")),
+      m_printServer(named(new QLabel, "printServer")),
       m_print(named(new QPushButton(QStringLiteral("打印")), "print")) {
     setWindowTitle(QStringLiteral("打印"));
     resize(designed(this, QSize(960, 680)));
     buildWindow();
     fillDestinations();
+    // Printers a lookup knows at once are in place before the remembered choices are applied.
+    lookUpPrinters();
     applyRemembered();
     connectChoices();
     makePreview();
@@ -156,7 +161,12 @@ QWidget* PrintPreviewDialog::buildChoices() {
     m_form->setContentsMargins(0, 0, 0, 0);
 
     m_destination = named(new QComboBox, "destination");
-    m_form->addRow(QStringLiteral("目标打印机"), m_destination);
+    m_printServer->setWordWrap(true);
+    m_printServer->hide();
+    auto* destination = new QVBoxLayout;
+    destination->addWidget(m_destination);
+    destination->addWidget(m_printServer);
+    m_form->addRow(labelFor(QStringLiteral("目标打印机"), m_destination), destination);
 
     m_pagesChoice = comboOf(
         "pages", {{QStringLiteral("全部"), kAllPages}, {QStringLiteral("自定义"), kSomePages}});
@@ -230,29 +240,31 @@ QWidget* PrintPreviewDialog::buildChoices() {
     return box;
 }
 
+// Saving as PDF is there from the start; the printers go above it as they arrive.
 void PrintPreviewDialog::fillDestinations() {
-    for (int i = 0; i < m_printers.size(); ++i)
-        m_destination->addItem(m_printers[i].description, i);
-    if (!m_printers.isEmpty())
-        m_destination->insertSeparator(m_destination->count());
     m_destination->addItem(QStringLiteral("保存为 PDF"), kPdfDestination);
 }
 
-void PrintPreviewDialog::applyRemembered() {
+int PrintPreviewDialog::firstDestination() const {
     const RememberedPrintChoices& r = m_remembered;
+    if (r.remembered && r.destination == PrintSettings::Destination::PdfFile)
+        return kPdfDestination;
     // A remembered printer that is gone, or nothing remembered: the system's default printer,
     // or PDF where there is none.
     int destination = kPdfDestination;
     for (int i = 0; i < m_printers.size(); ++i)
         if (m_printers[i].isDefault)
             destination = i;
-    if (r.remembered && r.destination == PrintSettings::Destination::PdfFile)
-        destination = kPdfDestination;
     for (int i = 0; i < m_printers.size(); ++i)
         if (r.remembered && r.destination == PrintSettings::Destination::Printer &&
             m_printers[i].name == r.printerName)
             destination = i;
-    selectValue(m_destination, destination);
+    return destination;
+}
+
+void PrintPreviewDialog::applyRemembered() {
+    const RememberedPrintChoices& r = m_remembered;
+    selectValue(m_destination, firstDestination());
     fillPapers(r.paper);
     selectValue(m_orientation, r.orientation);
     selectValue(m_pagesPerSheet, r.pagesPerSheet);
@@ -266,6 +278,59 @@ void PrintPreviewDialog::applyRemembered() {
     selectValue(m_duplex, int(r.duplex));
     selectValue(m_color, r.color ? 1 : 0);
     showDestinationOptions();
+}
+
+void PrintPreviewDialog::lookUpPrinters() {
+    m_serverWait.setSingleShot(true);
+    connect(&m_serverWait, &QTimer::timeout, this,
+            Application::guarded([this] { serverSilent(); }));
+    m_serverWait.start(kPrintServerWaitMs);
+    m_services.printers(
+        this,
+        [self = QPointer(this)](const PrinterChoice& printer) {
+            Application::guard([&] {
+                if (self)
+                    self->printerArrived(printer);
+            });
+        },
+        [self = QPointer(this)] {
+            Application::guard([&] {
+                if (self)
+                    self->printersDone();
+            });
+        });
+}
+
+void PrintPreviewDialog::printerArrived(const PrinterChoice& printer) {
+    const int index = int(m_printers.size());
+    m_printers.append(printer);
+    {
+        // The destination in view stays what it was as the list grows above it.
+        const QSignalBlocker quiet(m_destination);
+        m_destination->insertItem(index, printer.description, index);
+        if (index == 0)
+            m_destination->insertSeparator(1);
+    }
+    const int first = firstDestination();
+    if (!m_destinationChosen && m_destination->currentData().toInt() != first) {
+        m_choosingDestination = true;
+        selectValue(m_destination, first);
+        m_choosingDestination = false;
+    }
+}
+
+void PrintPreviewDialog::printersDone() {
+    m_printersKnown = true;
+    m_serverWait.stop();
+    m_printServer->hide();
+}
+
+void PrintPreviewDialog::serverSilent() {
+    if (m_printersKnown)
+        return;
+    m_printServer->setText(
+        QStringLiteral("打印服务器没有响应（%1），仍可保存为 PDF").arg(printServerName()));
+    m_printServer->show();
 }
 
 void PrintPreviewDialog::fillPapers(const QPageSize& wanted) {
@@ -304,6 +369,8 @@ const PrinterChoice* PrintPreviewDialog::printer() const {
 }
 
 void PrintPreviewDialog::destinationChanged() {
+    if (!m_choosingDestination)
+        m_destinationChosen = true;
     fillPapers(m_papers.value(m_paper->currentIndex()));
     layoutChanged();
 }
@@ -332,6 +399,7 @@ PrintSettings PrintPreviewDialog::currentSettings() const {
     settings.destination =
         to ? PrintSettings::Destination::Printer : PrintSettings::Destination::PdfFile;
     settings.printerName = to ? to->name : QString();
+    settings.printerDescription = to ? to->description : QString();
     const QMarginsF custom(m_marginLeft->value(), m_marginTop->value(), m_marginRight->value(),
                            m_marginBottom->value());
     const QMarginsF margins =
@@ -489,6 +557,8 @@ void PrintPreviewDialog::showProblem(const QString& problem) {
 }
 
 void PrintPreviewDialog::accept() {
+    // What the user confirms is the destination in view: printers arriving now leave it be.
+    m_destinationChosen = true;
     if (const QString problem = layoutProblem(); !problem.isEmpty())
         return showProblem(problem);
     // Pages chosen by number wait for the PDF that says how many there are.

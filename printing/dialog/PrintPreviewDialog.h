@@ -27,7 +27,7 @@ class QSpinBox;
 // What the print dialog asks the system: the printers, where choices are remembered, where a
 // PDF goes. Tests hand in their own.
 struct PrintDialogServices {
-    PrinterSource printers = systemPrinters;
+    PrinterSource printers = systemPrinterSource();
     RememberedPrintChoicesFile choicesFile;
     PdfSavePathQuestion askPdfPath = askPdfSavePath;
 };
@@ -47,6 +47,8 @@ public:
     const std::optional<PrintSettings>& chosen() const { return m_chosen; }
     // The pages of the PDF shown; -1 while it is being made or when it could not be.
     int pageCount() const { return m_pageCount; }
+    // Whether every printer has arrived; till then the destinations grow as they come.
+    bool printersKnown() const { return m_printersKnown; }
 
 public slots:
     void accept() override;
@@ -57,6 +59,13 @@ private:
     void connectChoices();
     void fillDestinations();
     void applyRemembered();
+    void lookUpPrinters();
+    void printerArrived(const PrinterChoice& printer);
+    void printersDone();
+    void serverSilent();
+    // The printer to start on among those arrived: the remembered one, else the default; -1 for
+    // PDF.
+    int firstDestination() const;
     void fillPapers(const QPageSize& wanted);
     void showDestinationOptions();
 
@@ -112,9 +121,14 @@ private:
     QComboBox* m_color = nullptr;
     QLabel* m_pageCountLabel;
     QLabel* m_problem;
+    QLabel* m_printServer; // says the print server has not answered
     QPushButton* m_print;
 
     QTimer m_remake;
+    QTimer m_serverWait; // how long the print server may take before the dialog says so
+    bool m_printersKnown = false;
+    bool m_destinationChosen = false; // by the user: printers arriving later leave it be
+    bool m_choosingDestination = false;
     quint64 m_generation = 0;       // of the latest PDF asked for
     quint64 m_loadedGeneration = 0; // of the PDF m_document reads
     QBuffer m_pdf;                  // the bytes m_document reads: goes after it

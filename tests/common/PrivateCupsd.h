@@ -75,6 +75,24 @@ public:
         return true;
     }
 
+    // Adds an enabled queue like addPdfFileQueue's whose device is `deviceUri`.
+    bool addQueue(const QString& queue, const QString& deviceUri) {
+        QProcess lpadmin;
+        lpadmin.setProcessChannelMode(QProcess::MergedChannels);
+        lpadmin.start(QStringLiteral("lpadmin"),
+                      {QStringLiteral("-p"), queue, QStringLiteral("-E"), QStringLiteral("-v"),
+                       deviceUri, QStringLiteral("-P"), path("pdf-file.ppd")});
+        if (!lpadmin.waitForFinished(20000) || lpadmin.exitCode() != 0) {
+            m_whyNot = QStringLiteral("lpadmin could not add the queue: ") +
+                       QString::fromLocal8Bit(lpadmin.readAll());
+            return false;
+        }
+        return true;
+    }
+
+    // The scheduler's process, for a test that stops it (SIGSTOP) to hold a request.
+    pid_t processId() const { return pid_t(m_cupsd.processId()); }
+
     // Every job the scheduler knows, finished or not.
     QList<Job> jobs() const {
         QList<Job> found;
