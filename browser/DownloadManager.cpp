@@ -41,12 +41,22 @@ QList<QWebEngineDownloadRequest*> DownloadManager::running() const {
     return downloads;
 }
 
-QString DownloadManager::proposedPath(const QString& fileName) {
+QString DownloadManager::proposedPath(const QString& fileName) const {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     // The dialog would start in the working folder instead of one that does not exist.
     if (folder.isEmpty() || !QDir().mkpath(folder))
         folder = QDir::homePath();
-    return QDir(folder).filePath(fileName);
+    const QDir dir(folder);
+    QStringList running;
+    for (const QWebEngineDownloadRequest* download : this->running())
+        running << QDir(download->downloadDirectory()).filePath(download->downloadFileName());
+    // The engine writes a download under its name with ".download" after it until it is whole.
+    const auto taken = [&](const QString& name) {
+        const QString path = dir.filePath(name);
+        return QFileInfo::exists(path) || QFileInfo::exists(path + QStringLiteral(".download")) ||
+               running.contains(path);
+    };
+    return dir.filePath(DownloadName::untaken(fileName, taken));
 }
 
 namespace {
@@ -101,4 +111,27 @@ void DownloadManager::place(QWebEngineDownloadRequest* download, const QString& 
     m_accepted.removeAll(nullptr);
     m_accepted.append(download);
     window()->track(download);
+    removeWhenFailedForGood(download);
+}
+
+// An interrupted download keeps its partial file ("name.download") for a resume. The engine
+// resumes some by itself, at once: such a download is back in progress by the time the queued
+// look comes. Any other would wait for a resume the shell does not offer: the request goes, and
+// the engine, told that it is removed, deletes its partial file.
+void DownloadManager::removeWhenFailedForGood(QWebEngineDownloadRequest* download) {
+    const QPointer<QWebEngineDownloadRequest> watched(download);
+    const auto interrupted = [watched] {
+        return watched && watched->state() == QWebEngineDownloadRequest::DownloadInterrupted;
+    };
+    connect(download, &QWebEngineDownloadRequest::stateChanged, this, [this, watched, interrupted] {
+        if (!interrupted())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [watched, interrupted] {
+                if (interrupted())
+                    watched->deleteLater();
+            },
+            Qt::QueuedConnection);
+    });
 }

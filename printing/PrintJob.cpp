@@ -104,8 +104,9 @@ void PrintJob::deliver(const PrintSettings& settings, const PagePdfMaker::Result
     // Every page is made: the page may restore itself.
     m_maker.finish();
     if (settings.destination == PrintSettings::Destination::PdfFile) {
-        const QString error = savePdfFile(settings.pdfPath, paper.pdf);
-        return end(error.isEmpty(), error);
+        QString details;
+        const QString error = savePdfFile(settings.pdfPath, paper.pdf, &details);
+        return end(error.isEmpty(), error, details);
     }
     sendToPrinter(settings, paper);
 }
@@ -132,10 +133,10 @@ void PrintJob::sendToPrinter(const PrintSettings& settings, const PagePdfMaker::
 #endif
 }
 
-void PrintJob::end(bool ok, const QString& error) {
+void PrintJob::end(bool ok, const QString& error, const QString& details) {
     if (m_ended)
         return;
     m_ended = true;
     m_maker.finish();
-    emit finished(ok, error);
+    emit finished(ok, error, details);
 }

@@ -33,7 +33,8 @@ public:
     int cupsJobId() const { return m_cupsJobId; }
 
 signals:
-    void finished(bool ok, const QString& error);
+    // `details`: the system's own words for what went wrong, when it said any.
+    void finished(bool ok, const QString& error, const QString& details);
 
 private:
     struct Made {
@@ -47,7 +48,7 @@ private:
     void printPages(const PrintSettings& settings, const PagePdfMaker::Result& whole);
     void deliver(const PrintSettings& settings, const PagePdfMaker::Result& paper);
     void sendToPrinter(const PrintSettings& settings, const PagePdfMaker::Result& paper);
-    void end(bool ok, const QString& error);
+    void end(bool ok, const QString& error, const QString& details = {});
 
     QString m_title;
     std::optional<Made> m_lastWhole; // the last PDF of every page, as the preview showed it
