@@ -7,7 +7,9 @@
 #include "browser/PageDialogs.h"
 #include "browser/ShellPage.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
@@ -36,7 +38,8 @@ DownloadsWindow* DownloadManager::window() {
 QList<QWebEngineDownloadRequest*> DownloadManager::running() const {
     QList<QWebEngineDownloadRequest*> downloads;
     for (const QPointer<QWebEngineDownloadRequest>& download : m_accepted)
-        if (download && !download->isFinished())
+        if (download && !download->isFinished() &&
+            download->state() != QWebEngineDownloadRequest::DownloadInterrupted)
             downloads.append(download);
     return downloads;
 }
@@ -108,16 +111,19 @@ void DownloadManager::place(QWebEngineDownloadRequest* download, const QString& 
     download->setDownloadDirectory(target.absolutePath());
     download->setDownloadFileName(target.fileName());
     download->accept();
-    m_accepted.removeAll(nullptr);
+    // A resumed download comes as a new request: the earlier one hears no more from the engine.
+    m_accepted.removeIf([download](const QPointer<QWebEngineDownloadRequest>& earlier) {
+        return !earlier || earlier->id() == download->id();
+    });
     m_accepted.append(download);
     window()->track(download);
     removeWhenFailedForGood(download);
 }
 
-// An interrupted download keeps its partial file ("name.download") for a resume. The engine
-// resumes some by itself, at once: such a download is back in progress by the time the queued
-// look comes. Any other would wait for a resume the shell does not offer: the request goes, and
-// the engine, told that it is removed, deletes its partial file.
+// An interrupted download keeps its partial file (its name with ".download" after it) for a
+// resume. The engine resumes some by itself, at once: such a download is back in progress by the
+// time the queued look comes. Any other would wait for a resume the shell does not offer, and
+// its partial file would keep the disk full: it is removed.
 void DownloadManager::removeWhenFailedForGood(QWebEngineDownloadRequest* download) {
     const QPointer<QWebEngineDownloadRequest> watched(download);
     const auto interrupted = [watched] {
@@ -129,8 +135,14 @@ void DownloadManager::removeWhenFailedForGood(QWebEngineDownloadRequest* downloa
         QMetaObject::invokeMethod(
             this,
             [watched, interrupted] {
-                if (interrupted())
-                    watched->deleteLater();
+                if (!interrupted())
+                    return;
+                const QString partial =
+                    QDir(watched->downloadDirectory())
+                        .filePath(watched->downloadFileName() + QStringLiteral(".download"));
+                if (QFileInfo::exists(partial) && !QFile::remove(partial))
+                    qWarning().noquote()
+                        << QStringLiteral("无法删除下载失败留下的文件 %1").arg(partial);
             },
             Qt::QueuedConnection);
     });

@@ -29,7 +29,8 @@ public:
     // The downloads window, made on first use.
     DownloadsWindow* window();
 
-    // The downloads accepted in this session that are still in progress.
+    // The downloads accepted in this session that are still in progress (an interrupted one the
+    // engine is not resuming is not).
     QList<QWebEngineDownloadRequest*> running() const;
 
     // Where the save dialog starts for a file named `fileName` (already made safe): in the
