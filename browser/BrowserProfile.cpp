@@ -2,6 +2,7 @@
 #include "browser/BrowserProfile.h"
 
 #include "browser/DownloadManager.h"
+#include "browser/OutsidePrograms.h"
 #include "browser/ScriptLinks.h"
 #include "browser/ShellResourceBlocker.h"
 
@@ -18,8 +19,12 @@ QWebEngineProfile* createShellProfile(QObject* parent) {
     settings->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, true);
     // The shell shows its own, in Chinese (WebBrowser).
     settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    // Links to outside programs reach the shell, which asks, only from a click in the page.
+    settings->setUnknownUrlSchemePolicy(
+        QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
     profile->setUrlRequestInterceptor(new ShellResourceBlocker(profile));
     runScriptLinksInTheirPage(profile);
     new DownloadManager(profile);
+    new OutsidePrograms(profile);
     return profile;
 }

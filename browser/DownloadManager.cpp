@@ -8,7 +8,9 @@
 #include "browser/ShellPage.h"
 #include "printing/StyleSheetFetcher.h"
 
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
@@ -37,17 +39,28 @@ DownloadsWindow* DownloadManager::window() {
 QList<QWebEngineDownloadRequest*> DownloadManager::running() const {
     QList<QWebEngineDownloadRequest*> downloads;
     for (const QPointer<QWebEngineDownloadRequest>& download : m_accepted)
-        if (download && !download->isFinished())
+        if (download && !download->isFinished() &&
+            download->state() != QWebEngineDownloadRequest::DownloadInterrupted)
             downloads.append(download);
     return downloads;
 }
 
-QString DownloadManager::proposedPath(const QString& fileName) {
+QString DownloadManager::proposedPath(const QString& fileName) const {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     // The dialog would start in the working folder instead of one that does not exist.
     if (folder.isEmpty() || !QDir().mkpath(folder))
         folder = QDir::homePath();
-    return QDir(folder).filePath(fileName);
+    const QDir dir(folder);
+    QStringList running;
+    for (const QWebEngineDownloadRequest* download : this->running())
+        running << QDir(download->downloadDirectory()).filePath(download->downloadFileName());
+    // The engine writes a download under its name with ".download" after it until it is whole.
+    const auto taken = [&](const QString& name) {
+        const QString path = dir.filePath(name);
+        return QFileInfo::exists(path) || QFileInfo::exists(path + QStringLiteral(".download")) ||
+               running.contains(path);
+    };
+    return dir.filePath(DownloadName::untaken(fileName, taken));
 }
 
 namespace {
@@ -104,7 +117,39 @@ void DownloadManager::place(QWebEngineDownloadRequest* download, const QString& 
     download->setDownloadDirectory(target.absolutePath());
     download->setDownloadFileName(target.fileName());
     download->accept();
-    m_accepted.removeAll(nullptr);
+    // A resumed download comes as a new request: the earlier one hears no more from the engine.
+    m_accepted.removeIf([download](const QPointer<QWebEngineDownloadRequest>& earlier) {
+        return !earlier || earlier->id() == download->id();
+    });
     m_accepted.append(download);
     window()->track(download);
+    removeWhenFailedForGood(download);
+}
+
+// An interrupted download keeps its partial file (its name with ".download" after it) for a
+// resume. The engine resumes some by itself, at once: such a download is back in progress by the
+// time the queued look comes. Any other would wait for a resume the shell does not offer, and
+// its partial file would keep the disk full: it is removed.
+void DownloadManager::removeWhenFailedForGood(QWebEngineDownloadRequest* download) {
+    const QPointer<QWebEngineDownloadRequest> watched(download);
+    const auto interrupted = [watched] {
+        return watched && watched->state() == QWebEngineDownloadRequest::DownloadInterrupted;
+    };
+    connect(download, &QWebEngineDownloadRequest::stateChanged, this, [this, watched, interrupted] {
+        if (!interrupted())
+            return;
+        QMetaObject::invokeMethod(
+            this,
+            [watched, interrupted] {
+                if (!interrupted())
+                    return;
+                const QString partial =
+                    QDir(watched->downloadDirectory())
+                        .filePath(watched->downloadFileName() + QStringLiteral(".download"));
+                if (QFileInfo::exists(partial) && !QFile::remove(partial))
+                    qWarning().noquote()
+                        << QStringLiteral("无法删除下载失败留下的文件 %1").arg(partial);
+            },
+            Qt::QueuedConnection);
+    });
 }

@@ -15,6 +15,7 @@ class QWebEngineProfile;
 // goes (the save dialog proposes, in the download folder, a safe form of the server's file name:
 // see DownloadName), nothing is saved without that choice, and the downloads window shows how
 // each one goes. A pop-up opened only for a download is closed once the download has started.
+// A download that failed leaves no partial file, unless the engine is resuming it by itself.
 class DownloadManager : public QObject {
     Q_OBJECT
 public:
@@ -28,16 +29,19 @@ public:
     // The downloads window, made on first use.
     DownloadsWindow* window();
 
-    // The downloads accepted in this session that are still in progress.
+    // The downloads accepted in this session that are still in progress (an interrupted one the
+    // engine is not resuming is not).
     QList<QWebEngineDownloadRequest*> running() const;
 
     // Where the save dialog starts for a file named `fileName` (already made safe): in the
-    // download folder, which is made when it is missing.
-    static QString proposedPath(const QString& fileName);
+    // download folder, which is made when it is missing, numbered ("name (1).doc") when a file
+    // there, or a download of this session, has that name already.
+    QString proposedPath(const QString& fileName) const;
 
 private:
     void onDownloadRequested(QWebEngineDownloadRequest* download);
     void place(QWebEngineDownloadRequest* download, const QString& path);
+    void removeWhenFailedForGood(QWebEngineDownloadRequest* download);
 
     std::unique_ptr<DownloadsWindow> m_window;
     QHash<quint32, QString> m_placed; // where each download the user placed goes, by its id

@@ -51,6 +51,13 @@ QString extensionOf(const QString& name) {
     return name.mid(dot);
 }
 
+// The extension a numbered copy's number goes before: ".gz" of "papers.tar.gz" with the ".tar".
+QString numberingExtensionOf(const QString& name) {
+    const QString last = extensionOf(name);
+    const QString before = extensionOf(name.left(name.size() - last.size()));
+    return before.compare(QLatin1String(".tar"), Qt::CaseInsensitive) == 0 ? before + last : last;
+}
+
 } // namespace
 
 namespace DownloadName {
@@ -112,6 +119,23 @@ QString shortened(const QString& name, int maxBytes) {
             stem.chop(1); // never half a character
     }
     return stem.trimmed() + extension;
+}
+
+QString untaken(const QString& name, const std::function<bool(const QString&)>& taken) {
+    if (!taken(name))
+        return name;
+    const QString extension = numberingExtensionOf(name);
+    const QString stem = name.left(name.size() - extension.size());
+    // Browsers stop counting somewhere; past this the folder is no place to look for a name.
+    constexpr int kMostCopies = 9999;
+    for (int copy = 1; copy <= kMostCopies; ++copy) {
+        const QString suffix = QStringLiteral(" (%1)").arg(copy) + extension;
+        const QString numbered =
+            shortened(stem, kMaxBytes - int(suffix.toUtf8().size())).trimmed() + suffix;
+        if (!taken(numbered))
+            return numbered;
+    }
+    return name;
 }
 
 QString proposed(const QString& serverName, const QString& pageCharset, const QString& fallback) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // The file name the save dialog proposes for a download, made from the name the server sent.
 // A server chooses neither the folder nor how the desktop treats the file: only a base name is
@@ -28,5 +29,9 @@ QString cleaned(const QString& name);
 
 // `name` shortened to at most `maxBytes` bytes of UTF-8, its extension kept.
 QString shortened(const QString& name, int maxBytes = kMaxBytes);
+
+// `name` when `taken` says it is free, else the first free one of "name (1).doc",
+// "name (2).doc", ... (before a double extension such as ".tar.gz"), within kMaxBytes.
+QString untaken(const QString& name, const std::function<bool(const QString&)>& taken);
 
 } // namespace DownloadName

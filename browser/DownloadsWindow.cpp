@@ -3,6 +3,7 @@
 
 #include "app/Application.h"
 #include "app/DesignedSize.h"
+#include "app/SystemReason.h"
 #include "browser/DownloadRow.h"
 
 #include <QDesktopServices>
@@ -61,6 +62,22 @@ QString failureText(Reason reason) {
     return QStringLiteral("下载中断了（代码 %1）").arg(int(reason));
 }
 
+// The engine tells only that the file could not be written; the folder's state may say why (it
+// was removed, its disk is read-only).
+QString fileFailureText(Reason reason, const QString& folder) {
+    switch (reason) {
+    case Reason::FileAccessDenied:
+    case Reason::FileFailed:
+    case Reason::FileTransientError:
+        if (const QString problem = SystemReason::folderProblem(folder, 0); !problem.isEmpty())
+            return QStringLiteral("%1：%2").arg(problem, folder);
+        break;
+    default:
+        break;
+    }
+    return failureText(reason);
+}
+
 DownloadProgress progressOf(const QWebEngineDownloadRequest& download) {
     DownloadProgress progress;
     progress.fileName = download.downloadFileName();
@@ -80,7 +97,7 @@ DownloadProgress progressOf(const QWebEngineDownloadRequest& download) {
         break;
     case QWebEngineDownloadRequest::DownloadInterrupted:
         progress.stage = DownloadProgress::Stage::Failed;
-        progress.failure = failureText(download.interruptReason());
+        progress.failure = fileFailureText(download.interruptReason(), progress.folder);
         break;
     }
     return progress;

@@ -116,10 +116,59 @@ std::optional<QString> prompt(QWidget* parent, const QString& caption, const QSt
     return dialog->textValue();
 }
 
+QString shownAddress(const QUrl& url) {
+    // A page could make the box as tall as the screen.
+    constexpr int kMostShown = 300;
+    QString text = url.toDisplayString();
+    if (text.size() > kMostShown)
+        text = text.left(kMostShown) + QStringLiteral("…");
+    return text;
+}
+
+OutsideAnswer askOpenOutside(QWidget* parent, const OutsideQuestion& question) {
+    const QString scheme = question.url.scheme() + QLatin1Char(':');
+    // On the heap: a child of the page's view, it goes with the view's tab.
+    const QPointer<QMessageBox> box = new QMessageBox(parent);
+    box->setObjectName(QStringLiteral("outside-program-question"));
+    box->setWindowTitle(QStringLiteral("打开外部程序"));
+    box->setTextFormat(Qt::PlainText);
+    const QString from =
+        QStringLiteral("%1 上的网页要打开：\n%2").arg(question.site, shownAddress(question.url));
+    QPushButton* open = nullptr;
+    if (question.program.isEmpty()) {
+        box->setIcon(QMessageBox::Information);
+        box->setText(
+            QStringLiteral("这台电脑没有设置打开“%1”链接的程序，此链接无法打开。").arg(scheme));
+        box->setInformativeText(from);
+        box->addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    } else {
+        box->setIcon(QMessageBox::Question);
+        box->setText(QStringLiteral("要用“%1”打开此链接吗？").arg(question.program));
+        box->setInformativeText(from);
+        open = box->addButton(QStringLiteral("打开“%1”").arg(question.program),
+                              QMessageBox::AcceptRole);
+        open->setObjectName(QStringLiteral("outside-open"));
+        QPushButton* stay = box->addButton(QStringLiteral("不打开"), QMessageBox::RejectRole);
+        stay->setObjectName(QStringLiteral("outside-stay"));
+        box->setDefaultButton(stay);
+        box->setEscapeButton(stay);
+        box->setCheckBox(new QCheckBox(
+            QStringLiteral("记住我对 %1 上“%2”链接的选择").arg(question.site, scheme)));
+    }
+    box->exec();
+    if (!box)
+        return {};
+    OutsideAnswer answer;
+    answer.open = open && box->clickedButton() == open;
+    answer.remember = box->checkBox() && box->checkBox()->isChecked() && box->clickedButton();
+    delete box.data();
+    return answer;
+}
+
 } // namespace
 
 PageDialogs defaultPageDialogs() {
-    return {chooseSavePath, chooseFiles, askCredentials, alert, confirm, prompt};
+    return {chooseSavePath, chooseFiles, askCredentials, alert, confirm, prompt, askOpenOutside};
 }
 
 PageDialogs& pageDialogs() {

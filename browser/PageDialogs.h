@@ -15,6 +15,18 @@ struct Credentials {
     QString password;
 };
 
+// A page asks, after a click in it, for a link to be opened by an outside program.
+struct OutsideQuestion {
+    QUrl url;
+    QString site;    // the asking page's site, "http://host:port"
+    QString program; // the desktop's program for the link's scheme; empty when none is set
+};
+
+struct OutsideAnswer {
+    bool open = false;
+    bool remember = false; // for the link's scheme on that site
+};
+
 // Every dialog a page's own requests lead to, in one place so that tests can answer them instead
 // of a person. Each member is called with the widget the dialog belongs to (the page's view, or
 // null) and returns what the user chose; a cancel is an empty result.
@@ -42,6 +54,8 @@ struct PageDialogs {
                                          const QString& message, const QString& defaultValue,
                                          bool* stopFurther)>
         prompt;
+    // Whether to open the link; with no program set, only says so (and the answer is no).
+    std::function<OutsideAnswer(QWidget* parent, const OutsideQuestion& question)> askOpenOutside;
 };
 
 // The text of the check box that stops a page's further dialogs.

@@ -77,10 +77,10 @@ bool PagePrinter::print() {
     }
     m_job = std::move(job);
     connect(m_job.get(), &PrintJob::finished, this,
-            Application::guarded([this](bool ok, const QString& error) {
+            Application::guarded([this](bool ok, const QString& error, const QString& details) {
                 m_job.release()->deleteLater();
                 if (!ok && !error.isEmpty())
-                    Application::showException(error);
+                    Application::showException(error, details);
                 emit finished(ok);
             }));
     m_job->start(*settings);

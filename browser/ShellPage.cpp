@@ -2,6 +2,7 @@
 #include "browser/ShellPage.h"
 
 #include "app/Application.h"
+#include "browser/OutsidePrograms.h"
 #include "browser/PageDialogs.h"
 
 #include <QAuthenticator>
@@ -158,7 +159,14 @@ bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bo
     // The shell's own resources are no place a web page may go.
     if (url.scheme() == QLatin1String("qrc"))
         return false;
-    return m_filter ? m_filter(url, type, isMainFrame) : true;
+    const bool accepted = m_filter ? m_filter(url, type, isMainFrame) : true;
+    // The engine would start the desktop's program for it at once: the user is asked first.
+    if (accepted && OutsidePrograms::isOutsideScheme(url, profile())) {
+        if (OutsidePrograms* outside = OutsidePrograms::of(profile()))
+            Application::guard([&] { outside->request(this, url); });
+        return false;
+    }
+    return accepted;
 }
 
 QStringList ShellPage::chooseFiles(FileSelectionMode mode, const QStringList& /*oldFiles*/,

@@ -4,6 +4,7 @@
 #include "demo/AccountPages.h"
 #include "demo/CatalogPages.h"
 #include "demo/ComposePages.h"
+#include "demo/ContactPages.h"
 #include "demo/DemoServer.h"
 #include "demo/DownloadPages.h"
 #include "demo/ExamPages.h"
@@ -100,6 +101,7 @@ const Route routes[] = {
     {"/quillnet/compose.html", Methods::Read, composePage},
     {"/quillnet/compose", Methods::Post, composeSubmit},
     {"/quillnet/runaway.html", Methods::Read, runawayPage},
+    {"/quillnet/contact.html", Methods::Read, contactPage},
     {"/upload3/admin/index.php", Methods::ReadOrPost, adminLoginPage},
 };
 

@@ -5,5 +5,6 @@
 #include <QString>
 
 // Writes `pdf` to `path` whole or not at all: an existing file there is replaced only once the
-// new one is complete. Returns the reason it could not, or an empty string.
-QString savePdfFile(const QString& path, const QByteArray& pdf);
+// new one is complete. Returns why it could not, in Chinese, or an empty string; `details` (when
+// given) gets the system's own words for it.
+QString savePdfFile(const QString& path, const QByteArray& pdf, QString* details = nullptr);

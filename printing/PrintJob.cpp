@@ -114,8 +114,9 @@ void PrintJob::deliver(const PrintSettings& settings, const PagePdfMaker::Result
 void PrintJob::savePdf(const PrintSettings& settings, const QByteArray& pages) {
     if (settings.pagesPerSheet > 1)
         return placeOnSheets(settings, pages);
-    const QString error = savePdfFile(settings.pdfPath, pages);
-    end(error.isEmpty(), error);
+    QString details;
+    const QString error = savePdfFile(settings.pdfPath, pages, &details);
+    end(error.isEmpty(), error, details);
 }
 
 void PrintJob::placeOnSheets(const PrintSettings& settings, const QByteArray& pages) {
@@ -155,10 +156,10 @@ void PrintJob::sendToPrinter(const PrintSettings& settings, const PagePdfMaker::
             }));
 }
 
-void PrintJob::end(bool ok, const QString& error) {
+void PrintJob::end(bool ok, const QString& error, const QString& details) {
     if (m_ended)
         return;
     m_ended = true;
     m_maker.finish();
-    emit finished(ok, error);
+    emit finished(ok, error, details);
 }

@@ -35,7 +35,8 @@ public:
     int cupsJobId() const { return m_cupsJobId; }
 
 signals:
-    void finished(bool ok, const QString& error);
+    // `details`: the system's own words for what went wrong, when it said any.
+    void finished(bool ok, const QString& error, const QString& details);
 
 private:
     struct Made {
@@ -51,7 +52,7 @@ private:
     void savePdf(const PrintSettings& settings, const QByteArray& pages);
     void placeOnSheets(const PrintSettings& settings, const QByteArray& pages);
     void sendToPrinter(const PrintSettings& settings, const PagePdfMaker::Result& paper);
-    void end(bool ok, const QString& error);
+    void end(bool ok, const QString& error, const QString& details = {});
 
     QString m_title;
     std::optional<Made> m_lastWhole; // the last PDF of every page, as the preview showed it

@@ -13,11 +13,11 @@
 class ScriptedDialogs {
 public:
     struct Call {
-        QString kind; // "save", "files", "credentials", "alert", "confirm", "prompt"
+        QString kind; // "save", "files", "credentials", "alert", "confirm", "prompt", "outside"
         QPointer<QWidget> parent;
         QString caption; // alert, confirm, prompt
         QString text;    // the message; the proposed path; the realm
-        QString detail;  // the prompt's default; the address asking for credentials
+        QString detail;  // the prompt's default; the address asking for credentials; the program
         QStringList accepted;
         QWebEnginePage::FileSelectionMode mode = QWebEnginePage::FileSelectOpen;
         bool offeredStop = false; // alert, confirm, prompt: "禁止此页再显示对话框" was offered
@@ -63,6 +63,17 @@ public:
             script(stop,
                    {QStringLiteral("prompt"), parent, caption, message, defaultValue, {}, {}});
             return promptAnswer;
+        };
+        // A link to an outside program: recorded, and not opened.
+        dialogs.askOpenOutside = [this](QWidget* parent, const OutsideQuestion& question) {
+            calls.append({QStringLiteral("outside"),
+                          parent,
+                          {},
+                          question.url.toString(),
+                          question.program,
+                          {},
+                          {}});
+            return OutsideAnswer();
         };
         setPageDialogs(std::move(dialogs));
     }

@@ -52,6 +52,7 @@ private slots:
     void popupThatOnlyDownloadsClosesItsTab_data();
     void popupThatOnlyDownloadsClosesItsTab();
     void scriptLinkWithTargetRunsInItsPage();
+    void takenNameIsProposedNumbered();
 
 private:
     QString pageAddress(const QByteArray& name, const QByteArray& charset = "UTF-8") const;
@@ -221,6 +222,31 @@ void TestE2eDownloads::scriptLinkWithTargetRunsInItsPage() {
     QCOMPARE(shell.pageNames(), QStringList{"jasfirst"});
     QCOMPARE(shell.mainBrowser()->LocationURL(), shell.siteUrl(pageAddress("paper.doc")));
     QVERIFY(dialogs.calls.isEmpty());
+    QVERIFY(shell.errors.isEmpty());
+}
+
+// The same paper downloaded again, and again: nothing is replaced, and no overwrite question
+// comes, as the proposals are numbered as in browsers.
+void TestE2eDownloads::takenNameIsProposedNumbered() {
+    ScriptedDialogs dialogs;
+    dialogs.saveWhereProposed = true;
+    ShellFixture shell(site);
+    QVERIFY(shell.openInMainTab(pageAddress("期中试卷.tar.gz")));
+    DownloadsWindow* window = DownloadManager::of(site.profile())->window();
+    const QStringList names = {"期中试卷.tar.gz", "期中试卷 (1).tar.gz", "期中试卷 (2).tar.gz"};
+    for (const QString& name : names) {
+        const qsizetype before = window->rows().size();
+        ShellFixture::clickElement(shell.mainBrowser(), QStringLiteral("link"));
+        DownloadRow* row = waitForNewFinishedRow(window, before);
+        QVERIFY2(row, "no finished download");
+        QCOMPARE(dialogs.calls.constLast().text, QDir(downloadFolder).filePath(name));
+        QCOMPARE(row->progress().fileName, name);
+        QCOMPARE(row->progress().stage, DownloadProgress::Stage::Completed);
+    }
+    QCOMPARE(dialogs.kinds(), (QStringList{"save", "save", "save"}));
+    for (const QString& name : names)
+        QCOMPARE(fileBytes(QDir(downloadFolder).filePath(name)), namedDownloadContent());
+    QCOMPARE(everythingUnder(downloadFolder).size(), names.size());
     QVERIFY(shell.errors.isEmpty());
 }
 

@@ -12,6 +12,8 @@ private slots:
     void proposed_data();
     void proposed();
     void shortenedNeverSplitsACharacter();
+    void untakenIsNumberedBeforeTheExtension_data();
+    void untakenIsNumberedBeforeTheExtension();
 };
 
 namespace {
@@ -83,6 +85,39 @@ void TestDownloadName::shortenedNeverSplitsACharacter() {
     const QString tail = DownloadName::shortened(longTail);
     QCOMPARE(tail.toUtf8().size(), DownloadName::kMaxBytes);
     QCOMPARE(tail, longTail.left(DownloadName::kMaxBytes));
+}
+
+void TestDownloadName::untakenIsNumberedBeforeTheExtension_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("free") << "试卷.doc" << QStringList{"其他.doc"} << "试卷.doc";
+    QTest::newRow("taken") << "试卷.doc" << QStringList{"试卷.doc"} << "试卷 (1).doc";
+    QTest::newRow("taken twice") << "试卷.doc" << QStringList{"试卷.doc", "试卷 (1).doc"}
+                                 << "试卷 (2).doc";
+    QTest::newRow("a gap is not filled before the first free one")
+        << "试卷.doc" << QStringList{"试卷.doc", "试卷 (2).doc"} << "试卷 (1).doc";
+    QTest::newRow("a double extension")
+        << "papers.tar.gz" << QStringList{"papers.tar.gz"} << "papers (1).tar.gz";
+    QTest::newRow("no extension") << "README" << QStringList{"README"} << "README (1)";
+    QTest::newRow("a launcher's added extension")
+        << "run.desktop.download" << QStringList{"run.desktop.download"}
+        << "run.desktop (1).download";
+    const QString longest = QString(79, QChar(0x8BD5)) + QStringLiteral(".docx"); // 242 bytes
+    QTest::newRow("at the longest, the name gives way")
+        << longest << QStringList{longest}
+        << QString(78, QChar(0x8BD5)) + QStringLiteral(" (1).docx");
+}
+
+void TestDownloadName::untakenIsNumberedBeforeTheExtension() {
+    QFETCH(QString, name);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, expected);
+    const QString free =
+        DownloadName::untaken(name, [&](const QString& n) { return taken.contains(n); });
+    QCOMPARE(free, expected);
+    QVERIFY(free.toUtf8().size() <= DownloadName::kMaxBytes);
 }
 
 QTEST_APPLESS_MAIN(TestDownloadName)

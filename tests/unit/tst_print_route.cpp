@@ -15,6 +15,10 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
+#include <sched.h>
+#include <sys/mount.h>
 
 Q_DECLARE_METATYPE(CssPageRule)
 
@@ -54,6 +58,8 @@ private slots:
     void pagesWithinTheDocument();
     void cupsOptionsSayWhatWasChosen();
     void aPdfFileIsWrittenWholeOrNotAtAll();
+    void aFailedSaveSaysWhyInChinese_data();
+    void aFailedSaveSaysWhyInChinese();
 };
 
 void TestPrintRoute::cssLengths_data() {
@@ -268,6 +274,48 @@ void TestPrintRoute::cupsOptionsSayWhatWasChosen() {
     QVERIFY(defaults.contains({"media", "Custom.270x390mm"}));
     for (const auto& [option, v] : defaults)
         QVERIFY2(option != "orientation-requested", v.constData());
+}
+
+void TestPrintRoute::aFailedSaveSaysWhyInChinese_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("why");
+    QTest::newRow("the folder is missing") << "missing folder"
+                                           << "文件夹不存在";
+    QTest::newRow("a file where the folder should be") << "file for folder"
+                                                       << "路径中有一项不是文件夹";
+    QTest::newRow("the disk is full") << "full disk"
+                                      << "磁盘空间不足";
+}
+
+// The box says why in Chinese; the system's own words are only its details.
+void TestPrintRoute::aFailedSaveSaysWhyInChinese() {
+    QFETCH(QString, how);
+    QFETCH(QString, why);
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("missing/试卷.pdf"));
+    QByteArray pdf = "%PDF-1.4";
+    if (how == QLatin1String("file for folder")) {
+        QFile file(dir.filePath(QStringLiteral("missing")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    } else if (how == QLatin1String("full disk")) {
+        // A small file system of this test's own, in a mount namespace of its own.
+        path = dir.filePath(QStringLiteral("试卷.pdf"));
+        pdf = QByteArray(256 * 1024, 'x');
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tiku-full", QFile::encodeName(dir.path()).constData(), "tmpfs", 0,
+                    "size=64k") != 0)
+            QSKIP("no private mount namespace here (needs CAP_SYS_ADMIN)");
+    }
+    const auto unmount = qScopeGuard([&] {
+        if (how == QLatin1String("full disk"))
+            ::umount2(QFile::encodeName(dir.path()).constData(), MNT_DETACH);
+    });
+    QString details;
+    const QString error = savePdfFile(path, pdf, &details);
+    QCOMPARE(error, QStringLiteral("无法保存 PDF 文件“%1”：%2").arg(path, why));
+    QVERIFY(!details.isEmpty());
+    QVERIFY(!QFile::exists(path));
 }
 
 void TestPrintRoute::aPdfFileIsWrittenWholeOrNotAtAll() {
