@@ -9,13 +9,6 @@ namespace {
 
 QtMessageHandler previousHandler = nullptr;
 
-// QStandardPaths' warnings about XDG_RUNTIME_DIR: unset, wrongly owned, wrong permissions.
-bool isRuntimeFolderWarning(QtMsgType type, const QString& message) {
-    return type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: ")) &&
-           (message.contains(QLatin1String("XDG_RUNTIME_DIR")) ||
-            message.contains(QLatin1String("runtime directory")));
-}
-
 // Where the X11 platform's OpenGL is left unloaded (QT_XCB_GL_INTEGRATION=none, as the shell
 // sets it where it draws in software: see SceneRenderer), the engine still tries to make an
 // OpenGL context to share at start-up, and both the platform and the engine say once that there
@@ -28,7 +21,7 @@ bool isUnloadedOpenGlWarning(QtMsgType type, const QString& message) {
 }
 
 void filterMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (!isRuntimeFolderWarning(type, message) && !isUnloadedOpenGlWarning(type, message))
+    if (!isUnloadedOpenGlWarning(type, message))
         previousHandler(type, context, message);
 }
 

@@ -12,6 +12,7 @@
 #include "app/SceneRendererChoice.h"
 #include "app/SessionEnd.h"
 #include "app/SingleShell.h"
+#include "app/StartRefusal.h"
 #include "browser/BrowserProfile.h"
 #include "browser/DownloadsClosing.h"
 #include "browser/HiddenViewBuffers.h"
@@ -55,7 +56,10 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << "tiku-shell: already running; its window was brought forward\n";
         return 0;
     case SingleShell::Claim::NotAnswered:
-        QTextStream(stderr) << "tiku-shell: already running, but its window did not answer\n";
+        refuseStart(QStringLiteral("题库窗口正在启动，请稍候再试"), single.reason());
+        return 1;
+    case SingleShell::Claim::Refused:
+        refuseStart(single.reason());
         return 1;
     case SingleShell::Claim::First:
         break;

@@ -2,13 +2,13 @@
 #include "browser/ShellPage.h"
 
 #include "app/Application.h"
+#include "browser/CertificateNames.h"
 #include "browser/OutsidePrograms.h"
 #include "browser/PageDialogs.h"
 
 #include <QAuthenticator>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QHostAddress>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QStringDecoder>
@@ -65,20 +65,9 @@ bool isEnginesLeaveQuestion(const QString& message) {
                                                   "Changes that you made may not be saved.");
 }
 
-bool namesHost(const QSslCertificate& certificate, const QString& host) {
-    const QHostAddress address(host);
-    const auto names = certificate.subjectAlternativeNames();
-    for (auto it = names.cbegin(); it != names.cend(); ++it) {
-        if (address.isNull() ? it.value().compare(host, Qt::CaseInsensitive) == 0
-                             : QHostAddress(it.value()) == address)
-            return true;
-    }
-    return false;
-}
-
 // The engine reports one problem of a certificate: one no authority vouches for hides that it
 // also expired or names another host. Said in the order a user can act on: the computer's date
-// first.
+// first. Where the names leave room for doubt, the engine's report stands.
 int mainCertificateProblem(const QWebEngineCertificateError& error) {
     const QList<QSslCertificate> chain = error.certificateChain();
     if (chain.isEmpty())
@@ -87,7 +76,7 @@ int mainCertificateProblem(const QWebEngineCertificateError& error) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     if (now < leaf.effectiveDate() || now > leaf.expiryDate())
         return QWebEngineCertificateError::CertificateDateInvalid;
-    if (!namesHost(leaf, error.url().host()))
+    if (certificateNamesHost(leaf, error.url().host()) == HostNaming::NotNamed)
         return QWebEngineCertificateError::CertificateCommonNameInvalid;
     return error.type();
 }

@@ -9,6 +9,7 @@
 #include "demo/DownloadPages.h"
 #include "demo/ExamPages.h"
 #include "demo/HostilePages.h"
+#include "demo/LinkPages.h"
 #include "demo/PrintablePaper.h"
 #include "demo/SitePage.h"
 #include "demo/TeacherPages.h"
@@ -92,6 +93,8 @@ const Route routes[] = {
     {"/quillnet/download/answers.pdf", Methods::Read, downloadAnswers},
     {"/quillnet/dl/file", Methods::Read, namedDownload},
     {"/quillnet/dl/page.html", Methods::Read, downloadOffersPage},
+    {"/quillnet/links.html", Methods::Read, linkTargetsPage},
+    {"/quillnet/link-frame.html", Methods::Read, linkFramePage},
     {"/quillnet/upload.html", Methods::Read, uploadPage},
     {"/quillnet/upload", Methods::Post, uploadSubmit},
     {"/quillnet/teacher/", Methods::Read, teacherPage},

@@ -15,14 +15,18 @@
 #include <QTemporaryDir>
 
 // An HTTPS server on loopback whose certificate no authority vouches for; it may also have
-// expired or name another host. The key and the certificate are made when it starts, with the
-// openssl command, in a temporary folder: no key is ever kept in the repository. It answers every
-// request with a short page and records it.
+// expired or name another host, or be signed by an authority of the test's own (which nothing
+// trusts) for the names the test gives. The key and the certificate are made when it starts, with
+// the openssl command, in a temporary folder: no key is ever kept in the repository. It answers
+// every request with a short page and records it.
 class SelfSignedServer {
 public:
-    enum class Certificate { SelfSigned, Expired, OtherHost };
+    enum class Certificate { SelfSigned, Expired, OtherHost, FromOwnAuthority };
 
     explicit SelfSignedServer(Certificate kind = Certificate::SelfSigned) : m_kind(kind) {}
+    // Signed by the test's own authority for `subjectAltName` ("DNS:*.school.localhost,...").
+    explicit SelfSignedServer(const QString& subjectAltName)
+        : m_kind(Certificate::FromOwnAuthority), m_names(subjectAltName) {}
 
     // Empty when listening, else why it could not start.
     QString start() {
@@ -48,6 +52,8 @@ public:
                                      keyPath};
         const QString failure = m_kind == Certificate::Expired
                                     ? makeExpired(openssl, subject, certPath)
+                                : m_kind == Certificate::FromOwnAuthority
+                                    ? makeFromOwnAuthority(openssl, keyPath, certPath)
                                     : run(openssl, QStringList{"req", "-x509", "-days", "1"} +
                                                        subject + QStringList{"-out", certPath});
         if (!failure.isEmpty())
@@ -126,6 +132,38 @@ private:
                     stamp(now.addDays(-31)), "-enddate", stamp(now.addDays(-1)), "-out", certPath});
     }
 
+    // An authority of the test's own, and the certificate it signs for m_names.
+    QString makeFromOwnAuthority(const QString& openssl, const QString& keyPath,
+                                 const QString& certPath) {
+        const QString authorityKey = m_dir.filePath(QStringLiteral("authority-key.pem"));
+        const QString authority = m_dir.filePath(QStringLiteral("authority.pem"));
+        const QString request = m_dir.filePath(QStringLiteral("request.pem"));
+        const QString extensions = m_dir.filePath(QStringLiteral("extensions.cnf"));
+        QFile extensionFile(extensions);
+        if (!extensionFile.open(QIODevice::WriteOnly))
+            return QStringLiteral("cannot write ") + extensions;
+        extensionFile.write("subjectAltName=" + m_names.toUtf8() + "\n");
+        extensionFile.close();
+        const QStringList ec = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                "-nodes"};
+        if (QString failure =
+                run(openssl, QStringList{"req", "-x509", "-days", "1"} + ec +
+                                 QStringList{"-subj", "/CN=tiku-shell test authority", "-addext",
+                                             "basicConstraints=critical,CA:TRUE", "-addext",
+                                             "keyUsage=keyCertSign", "-keyout", authorityKey,
+                                             "-out", authority});
+            !failure.isEmpty())
+            return failure;
+        if (QString failure = run(openssl, QStringList{"req", "-new"} + ec +
+                                               QStringList{"-subj", "/CN=tiku-shell test server",
+                                                           "-keyout", keyPath, "-out", request});
+            !failure.isEmpty())
+            return failure;
+        return run(openssl,
+                   {"x509", "-req", "-days", "1", "-in", request, "-CA", authority, "-CAkey",
+                    authorityKey, "-set_serial", "1", "-extfile", extensions, "-out", certPath});
+    }
+
     static QString run(const QString& openssl, const QStringList& arguments) {
         QProcess make;
         make.start(openssl, arguments);
@@ -163,6 +201,7 @@ private:
     };
 
     Certificate m_kind;
+    QString m_names;
     QTemporaryDir m_dir;
     Front m_http;
     QSslServer* m_tls = new QSslServer(&m_http); // the front's, as bind() wants it

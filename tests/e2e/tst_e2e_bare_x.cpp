@@ -26,8 +26,9 @@ private:
         QString failure;   // why the run did not get that far
     };
     // Starts the shell with `environment` added, waits for the start page's load beacon, looks
-    // at the window, then closes it as a person does and collects its output.
-    Run runShell(BareXServer& x, const QProcessEnvironment& environment);
+    // at the window, then closes it as a person does and collects its output. Without
+    // `runtimeFolder` it has no XDG_RUNTIME_DIR.
+    Run runShell(BareXServer& x, const QProcessEnvironment& environment, bool runtimeFolder = true);
 
     static constexpr QSize kScreen{1280, 800};
 };
@@ -37,7 +38,8 @@ void TestBareX::init() {
         QSKIP("Xvfb is not installed (Debian package xvfb)");
 }
 
-TestBareX::Run TestBareX::runShell(BareXServer& x, const QProcessEnvironment& environment) {
+TestBareX::Run TestBareX::runShell(BareXServer& x, const QProcessEnvironment& environment,
+                                   bool runtimeFolder) {
     Run run;
     DemoServer server;
     if (!server.listen()) {
@@ -46,9 +48,13 @@ TestBareX::Run TestBareX::runShell(BareXServer& x, const QProcessEnvironment& en
     }
     ShellHome home(server);
     QProcessEnvironment& env = home.environment();
-    for (const char* name : {"XDG_RUNTIME_DIR", "QT_LOGGING_RULES", "QT_MESSAGE_PATTERN",
-                             "QTWEBENGINE_CHROMIUM_FLAGS", "WAYLAND_DISPLAY"})
+    for (const char* name : {"QT_LOGGING_RULES", "QT_MESSAGE_PATTERN", "QTWEBENGINE_CHROMIUM_FLAGS",
+                             "WAYLAND_DISPLAY"})
         env.remove(QLatin1String(name));
+    // Qt's fallback for a missing runtime folder lies in the temporary folder: one of the test's.
+    env.insert(QStringLiteral("TMPDIR"), home.filePath(QString()));
+    if (!runtimeFolder)
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.insert(QStringLiteral("DISPLAY"), x.display());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     // No keyring: the shell says so in a line of its own.
@@ -114,27 +120,36 @@ void TestBareX::fillsTheScreenWithoutAWindowManager() {
 
 void TestBareX::printsOnlyItsOwnLines_data() {
     QTest::addColumn<QString>("loggingRules");
+    QTest::addColumn<bool>("runtimeFolder"); // the session's XDG_RUNTIME_DIR
     QTest::addColumn<bool>("engineDump");
-    QTest::newRow("as installed") << QString() << false;
+    QTest::newRow("as installed") << QString() << true << false;
     // Whoever asks for the engine's report gets it (Qt 6.4's engine writes it as information,
     // 6.8's as debug output).
-    QTest::newRow("engine report asked for") << "qt.webenginecontext=true" << true;
+    QTest::newRow("engine report asked for") << "qt.webenginecontext=true" << true << true;
+    // The shell's socket lives there: Qt's word that it is missing is for the user to see.
+    QTest::newRow("no runtime folder") << QString() << false << false;
 }
 
 void TestBareX::printsOnlyItsOwnLines() {
     QFETCH(QString, loggingRules);
+    QFETCH(bool, runtimeFolder);
     QFETCH(bool, engineDump);
     BareXServer x(kScreen);
     QVERIFY2(x.error().isEmpty(), qPrintable(x.error()));
     QProcessEnvironment environment;
     if (!loggingRules.isEmpty())
         environment.insert(QStringLiteral("QT_LOGGING_RULES"), loggingRules);
-    const Run run = runShell(x, environment);
+    const Run run = runShell(x, environment, runtimeFolder);
     QVERIFY2(run.failure.isEmpty(), qPrintable(run.failure + '\n' + run.lines.join('\n')));
     QStringList others;
     for (const QString& line : run.lines)
-        if (!line.startsWith(QLatin1String("tiku-shell: ")))
+        if (!line.startsWith(QLatin1String("tiku-shell: ")) &&
+            (runtimeFolder || !line.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR "
+                                                             "not set, defaulting to "))))
             others << line;
+    if (!runtimeFolder)
+        QVERIFY2(run.lines.join('\n').contains(QLatin1String("XDG_RUNTIME_DIR not set")),
+                 qPrintable(run.lines.join('\n')));
     if (engineDump)
         QVERIFY2(others.contains(QStringLiteral("qt.webenginecontext: ")),
                  qPrintable(run.lines.join('\n')));

@@ -60,6 +60,8 @@ private slots:
     void failedLoadSaysWhyInChinese_data();
     void failedLoadSaysWhyInChinese();
     void aGoodLoadReplacesTheErrorPage();
+    void certificateNamesAreReadAsTlsReadsThem_data();
+    void certificateNamesAreReadAsTlsReadsThem();
 
     void webPagesCannotReachShellResources();
 
@@ -168,6 +170,58 @@ void TestE2eFailedLoads::aGoodLoadReplacesTheErrorPage() {
     QVERIFY(!main->errorPage()->isVisible());
     QVERIFY(main->view()->isVisible());
     QVERIFY(shell.waitForGet(QStringLiteral("/quillnet/papers.html")));
+}
+
+// Signed by the test's own authority, which nothing trusts: the page blames the host only where
+// the names leave no doubt. Names under .localhost reach loopback in the engine itself.
+void TestE2eFailedLoads::certificateNamesAreReadAsTlsReadsThem_data() {
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("heading");
+    const QString authority = QStringLiteral("服务器的证书不是受信任的机构签发的");
+    const QString otherHost = QStringLiteral("服务器的证书不属于这个网址");
+    QTest::newRow("a wildcard, one label") << "DNS:*.school.localhost"
+                                           << "tiku.school.localhost" << authority;
+    QTest::newRow("a wildcard in capitals, beside another name")
+        << "DNS:other.localhost,DNS:*.SCHOOL.localhost"
+        << "tiku.school.localhost" << authority;
+    QTest::newRow("a wildcard, two labels") << "DNS:*.school.localhost"
+                                            << "a.tiku.school.localhost" << otherHost;
+    QTest::newRow("a wildcard, no label") << "DNS:*.school.localhost"
+                                          << "school.localhost" << otherHost;
+    QTest::newRow("a plain name, another host") << "DNS:www.school.localhost"
+                                                << "tiku.school.localhost" << otherHost;
+    // Forms engines differ on: the engine's own report is shown.
+    QTest::newRow("a partial wildcard") << "DNS:t*.school.localhost"
+                                        << "tiku.school.localhost" << authority;
+    QTest::newRow("a wildcard over one label") << "DNS:*.localhost"
+                                               << "tiku.localhost" << authority;
+}
+
+void TestE2eFailedLoads::certificateNamesAreReadAsTlsReadsThem() {
+    QFETCH(QString, names);
+    QFETCH(QString, host);
+    QFETCH(QString, heading);
+    SelfSignedServer https(names);
+    const QString why = https.start();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    const QString url = QStringLiteral("https://%1:%2/quillnet/").arg(host).arg(https.port());
+
+    ShellFixture shell(site);
+    WebBrowser* main = shell.mainBrowser();
+    QVERIFY(ShellFixture::waitIdle(main));
+    QSignalSpy refused(main->page(), &QWebEnginePage::certificateError);
+    QVERIFY(ShellFixture::loadAndWait(main, [&] { main->Navigate(url); }));
+    // It did reach the server, and its certificate was what was refused.
+    QCOMPARE(refused.size(), 1);
+    LoadErrorPage* page = main->errorPage();
+    QVERIFY2(page, "no error page");
+    QTRY_VERIFY(page->isVisible());
+    QVERIFY2(labelText(page, "loadErrorHeading") == heading,
+             qPrintable(labelText(page, "loadErrorHeading")));
+    QVERIFY(labelText(page, "loadErrorAddress").contains(url));
+    QCOMPARE(https.requestedPaths().size(), 0);
+    QVERIFY(shell.errors.isEmpty());
 }
 
 void TestE2eFailedLoads::webPagesCannotReachShellResources() {

@@ -45,14 +45,20 @@ void TestEngineQuiet::messagesShown_data() {
                                  << false;
     QTest::newRow("page console warning")
         << QByteArray("js") << true << "Uncaught ReferenceError: x is not defined" << false;
+    // The runtime folder holds the shell's socket and lock: what is wrong with it is shown.
     QTest::newRow("runtime folder unset")
         << QByteArray("default") << true
-        << "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'" << false;
+        << "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-root'" << true;
     QTest::newRow("runtime folder permissions")
         << QByteArray("default") << true
         << "QStandardPaths: wrong permissions on runtime directory /run/user/0, 0755 instead of "
            "0700"
-        << false;
+        << true;
+    QTest::newRow("runtime folder of another user")
+        << QByteArray("default") << true
+        << "QStandardPaths: runtime directory '/tmp/runtime-root' is not owned by UID 0, but a "
+           "directory permissions 0700 owned by UID 1001 GID 1001"
+        << true;
     QTest::newRow("other paths warning")
         << QByteArray("default") << true << "QStandardPaths: no home folder" << true;
     QTest::newRow("plain warning")
