@@ -23,6 +23,7 @@
 #include <QShortcut>
 #include <QTextStream>
 #include <QWindow>
+#include <utility>
 
 TForm1* Form1 = nullptr;
 
@@ -60,9 +61,8 @@ TForm1::TForm1(FormServices services_, QWidget* parent)
     setUpApplicationEvents();
     freedMemory = new FreedMemory(this);
     pagesClosing = new PagesClosing(this);
-    // What becomes of the jobs sent to printers is said in the status line's first panel.
-    new PrintJobNotices(this,
-                        [this](const QString& text) { ui->StatusBar1->setPanelText(0, text); });
+    // What becomes of the jobs sent to printers is said in the status line.
+    new PrintJobNotices(this, [this](const QString& text) { sayInStatusLine(text); });
     connectHandlers();
     connectPageChange();
     addKeyboardShortcuts();
@@ -106,8 +106,8 @@ void TForm1::setUpStatusPanels() {
 }
 
 void TForm1::sayInStatusLine(const QString& text) {
-    StatusBar* bar = ui->StatusBar1;
-    bar->setPanelText(bar->panelCount() - 1, text);
+    ui->StatusBar1->setPanelText(0, text);
+    noticeAfterLoad = webbrowser1 && webbrowser1->Busy() ? text : QString();
 }
 
 void TForm1::setUpRightPopupMenu() {
@@ -463,6 +463,8 @@ void TForm1::WebBrowser1DownloadComplete(Browser*) {
     // Done only when the main tab has finished, whichever tab reported.
     if (!webbrowser1 || !webbrowser1->Busy())
         ui->StatusBar1->setPanelText(0, kDone);
+    if (!noticeAfterLoad.isEmpty() && webbrowser1 && !webbrowser1->Busy())
+        ui->StatusBar1->setPanelText(0, std::exchange(noticeAfterLoad, QString()));
 }
 
 void TForm1::ApplicationEvents1Message(QObject*, QEvent* Msg, bool& Handled) {

@@ -42,7 +42,8 @@ public:
     // open; a failure goes to standard error.
     void restorePageSetupQuietly();
 
-    // Shows a notice in the status bar's last panel, which nothing else writes to.
+    // Shows a notice in the status line. One given while the main tab is loading shows once that
+    // load is done, in place of "完毕", so the load's own texts do not wipe it at once.
     void sayInStatusLine(const QString& text);
 
     // Replaces the main tab by a fresh one at the end of the tab row and loads `addr` into it.
@@ -135,6 +136,7 @@ private:
     PagesClosing* pagesClosing = nullptr;
     bool pagesClosed = false;
     bool closedWithoutAsking = false;
+    QString noticeAfterLoad; // a notice waiting for the main tab's load to end
 
     QPointer<Browser> webbrowser1;
     QPointer<TabSheet> newtabsheet;

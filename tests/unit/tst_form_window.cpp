@@ -16,7 +16,8 @@ private slots:
     void captionAndHiddenTools();
     void statusPanelsAtCreation();
     void lastPanelStretchesAfterMaximising();
-    void noticeInTheLastPanel();
+    void noticeInTheStatusLineOutlastsTheStartPagesLoad_data();
+    void noticeInTheStatusLineOutlastsTheStartPagesLoad();
     void startPageOpensInTheMainTab();
     void invalidStartHostSkipsTheRestOfCreation_data();
     void invalidStartHostSkipsTheRestOfCreation();
@@ -112,13 +113,31 @@ void TestFormWindow::lastPanelStretchesAfterMaximising() {
     QVERIFY(last.width() > 100);
 }
 
-void TestFormWindow::noticeInTheLastPanel() {
+void TestFormWindow::noticeInTheStatusLineOutlastsTheStartPagesLoad_data() {
+    QTest::addColumn<bool>("mainTabLoading");
+    QTest::newRow("given while the start page loads") << true;
+    QTest::newRow("given once it has loaded") << false;
+}
+
+// The notice is what the status line says once the load is done, not "完毕"; the next load's
+// texts then take the line as usual, and the other panels keep theirs.
+void TestFormWindow::noticeInTheStatusLineOutlastsTheStartPagesLoad() {
+    QFETCH(bool, mainTabLoading);
+    const QString notice = QStringLiteral("请安装软件包 fcitx5-frontend-qt6");
     FormFixture f;
     StatusBar* bar = f.form->controls().StatusBar1;
-    const QStringList before{bar->panelText(0), bar->panelText(1), bar->panelText(2)};
-    f.form->sayInStatusLine(QStringLiteral("请安装软件包 fcitx5-frontend-qt6"));
-    QCOMPARE(bar->panelText(3), QStringLiteral("请安装软件包 fcitx5-frontend-qt6"));
-    QCOMPARE((QStringList{bar->panelText(0), bar->panelText(1), bar->panelText(2)}), before);
+    const QStringList others{bar->panelText(1), bar->panelText(2), bar->panelText(3)};
+    FakeBrowser* main = f.mainBrowser();
+    main->busy = mainTabLoading;
+    main->downloadBegin();
+    f.form->sayInStatusLine(notice);
+    QCOMPARE(bar->panelText(0), notice);
+    main->busy = false;
+    main->downloadComplete();
+    QCOMPARE(bar->panelText(0), mainTabLoading ? notice : QStringLiteral("  完毕"));
+    main->downloadComplete();
+    QCOMPARE(bar->panelText(0), QStringLiteral("  完毕"));
+    QCOMPARE((QStringList{bar->panelText(1), bar->panelText(2), bar->panelText(3)}), others);
 }
 
 void TestFormWindow::startPageOpensInTheMainTab() {
