@@ -14,9 +14,9 @@
 #include "app/SingleShell.h"
 #include "app/StartRefusal.h"
 #include "browser/BrowserProfile.h"
-#include "browser/DownloadsClosing.h"
 #include "browser/HiddenViewBuffers.h"
 #include "browser/WebBrowser.h"
+#include "browser/downloads/DownloadsClosing.h"
 #include "config/PresetPassword.h"
 #include "ui/Unit1.h"
 

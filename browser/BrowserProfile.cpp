@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "browser/BrowserProfile.h"
 
-#include "browser/DownloadManager.h"
 #include "browser/OutsidePrograms.h"
 #include "browser/ScriptLinks.h"
 #include "browser/ShellResourceBlocker.h"
+#include "browser/downloads/DownloadManager.h"
 
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>

@@ -2,8 +2,8 @@
 #include "browser/PagePrinter.h"
 
 #include "app/Application.h"
-#include "printing/PrintEvents.h"
-#include "printing/PrintJob.h"
+#include "printing/route/PrintEvents.h"
+#include "printing/route/PrintJob.h"
 
 #include <QWebEngineView>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "printing/PrintDialog.h"
+#include "printing/dialog/PrintDialog.h"
 
 #include <QObject>
 #include <QPointer>

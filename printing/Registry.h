@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QSettings>
 #include <QString>
 #include <memory>
-
-class QSettings;
 
 // The current user's registry, as much of it as the shell writes: open a key (creating it), write
 // string values, close. On Windows this is HKEY_CURRENT_USER itself. Elsewhere the hive is an INI
@@ -13,10 +12,11 @@ class QSettings;
 // (`[SoftWare]`, `Microsoft\Internet%20Explorer\PageSetup\header=`). Key paths match whatever
 // their letter case, as registry paths do. Every write reaches the store before it
 // returns, atomically, and leaves every other value as it was.
+// The store itself is in RegistryWindows.cpp (the registry) or RegistryIniFile.cpp (the INI file).
 class Registry {
 public:
-    Registry();
-    ~Registry();
+    Registry() = default;
+    ~Registry() = default;
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
 
@@ -28,13 +28,18 @@ public:
     // the system's reason. Before the first rewrite of a file with lines QSettings would drop
     // (comments, lines it cannot parse), the file is copied beside itself (HiveFile::keepCopy).
     void WriteString(const QString& name, const QString& value);
-    void CloseKey();
+    void CloseKey() {
+        m_store.reset();
+        m_group.clear();
+    }
 
     // Where the hive lives on this platform (a file path, or the registry root on Windows).
     static QString hivePath();
 
 private:
-    static QString failedToSet(const QString& name);
+    static QString failedToSet(const QString& name) {
+        return QStringLiteral("Failed to set data for '%1'").arg(name);
+    }
 
     std::unique_ptr<QSettings> m_store;
     QString m_group;

@@ -12,7 +12,7 @@
 #include "browser/PagePrinter.h"
 #include "browser/ShellPage.h"
 #include "browser/WebBrowser.h"
-#include "printing/DefaultPageLayout.h"
+#include "printing/route/DefaultPageLayout.h"
 #include "tests/common/PrivateCupsd.h"
 
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "printing/PagesPerSheet.h"
+#include "printing/route/PagesPerSheet.h"
 
 #include <QImage>
 #include <QList>

@@ -3,8 +3,8 @@
 
 #include "app/Application.h"
 #include "app/DesignedSize.h"
-#include "printing/PagesPerSheet.h"
 #include "printing/dialog/PdfPageSheet.h"
+#include "printing/route/PagesPerSheet.h"
 
 #include <QLabel>
 #include <QPdfDocument>

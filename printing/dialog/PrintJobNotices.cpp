@@ -2,7 +2,7 @@
 #include "printing/dialog/PrintJobNotices.h"
 
 #include "app/Application.h"
-#include "printing/PrinterJobs.h"
+#include "printing/route/PrinterJobs.h"
 
 #include <QMessageBox>
 #include <QPushButton>

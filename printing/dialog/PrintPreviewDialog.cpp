@@ -3,12 +3,12 @@
 
 #include "app/Application.h"
 #include "app/DesignedSize.h"
-#include "printing/PagesPerSheet.h"
-#include "printing/PrintMargins.h"
 #include "printing/dialog/PageRangeText.h"
 #include "printing/dialog/PaperSizes.h"
 #include "printing/dialog/PdfFileName.h"
 #include "printing/dialog/PdfPagesView.h"
+#include "printing/route/PagesPerSheet.h"
+#include "printing/route/PrintMargins.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -616,4 +616,12 @@ void PrintPreviewDialog::remember(const PrintSettings& settings) {
     if (printer() && printer()->grayscale)
         r.color = settings.color;
     m_services.choicesFile.write(r);
+}
+
+std::optional<PrintSettings> askPrintSettings(const PdfMaker& makePdf, const QString& documentTitle,
+                                              QWidget* parent) {
+    PrintPreviewDialog dialog(makePdf, documentTitle, PrintDialogServices(), parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.chosen();
 }

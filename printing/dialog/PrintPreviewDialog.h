@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "printing/PrintDialog.h"
 #include "printing/dialog/PdfSavePath.h"
+#include "printing/dialog/PrintDialog.h"
 #include "printing/dialog/PrinterList.h"
 #include "printing/dialog/RememberedPrintChoices.h"
 

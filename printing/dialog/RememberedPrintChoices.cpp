@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "printing/dialog/RememberedPrintChoices.h"
 
-#include "printing/PagesPerSheet.h"
+#include "printing/route/PagesPerSheet.h"
 
 #include <QDir>
 #include <QFileInfo>

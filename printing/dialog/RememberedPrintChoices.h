@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "printing/PrintMargins.h"
-#include "printing/PrintSettings.h"
+#include "printing/route/PrintMargins.h"
+#include "printing/route/PrintSettings.h"
 
 #include <QMarginsF>
 #include <QPageLayout>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "browser/DownloadRow.h"
-#include "browser/DownloadsWindow.h"
+#include "browser/downloads/DownloadRow.h"
+#include "browser/downloads/DownloadsWindow.h"
 
 #include <QFile>
 #include <QTest>

@@ -9,8 +9,8 @@
 #include "ShellFixture.h"
 #include "ShellSite.h"
 #include "StallingServer.h"
-#include "browser/DownloadManager.h"
-#include "browser/DownloadsWindow.h"
+#include "browser/downloads/DownloadManager.h"
+#include "browser/downloads/DownloadsWindow.h"
 
 #include <QDir>
 #include <QLabel>

@@ -7,9 +7,9 @@
 #include "ScriptedDialogs.h"
 #include "ShellFixture.h"
 #include "ShellSite.h"
-#include "browser/DownloadManager.h"
-#include "browser/DownloadRow.h"
-#include "browser/DownloadsWindow.h"
+#include "browser/downloads/DownloadManager.h"
+#include "browser/downloads/DownloadRow.h"
+#include "browser/downloads/DownloadsWindow.h"
 #include "demo/DownloadPages.h"
 
 #include <QDir>

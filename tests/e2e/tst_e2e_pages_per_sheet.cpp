@@ -8,7 +8,7 @@
 #include "ShellFixture.h"
 #include "ShellSite.h"
 #include "browser/PagePrinter.h"
-#include "printing/DefaultPageLayout.h"
+#include "printing/route/DefaultPageLayout.h"
 #include "tests/common/PrivateCupsd.h"
 
 #include <QBuffer>

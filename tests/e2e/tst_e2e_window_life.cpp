@@ -5,8 +5,8 @@
 #include "ShellFixture.h"
 #include "ShellSite.h"
 #include "StalledDownload.h"
-#include "browser/DownloadManager.h"
-#include "browser/DownloadsClosing.h"
+#include "browser/downloads/DownloadManager.h"
+#include "browser/downloads/DownloadsClosing.h"
 #include "printing/Registry.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "printing/PagesPerSheet.h"
-#include "printing/PrintDialog.h"
+#include "printing/dialog/PrintDialog.h"
+#include "printing/route/PagesPerSheet.h"
 
 #include <QBuffer>
 #include <QList>

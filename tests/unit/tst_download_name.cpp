@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The name proposed for a server's file name, case by case where the engine cannot be made to
 // send it: names in other charsets, characters beyond the basic plane at the cut, odd extensions.
-#include "browser/DownloadName.h"
+#include "browser/downloads/DownloadName.h"
 
 #include <QStringEncoder>
 #include <QTest>

@@ -2,9 +2,9 @@
 // The widgets behind the pages' own requests, without the engine: a download's row in every
 // state, the downloads window, the upload dialog's filters and the login dialog.
 #include "browser/CredentialsDialog.h"
-#include "browser/DownloadRow.h"
-#include "browser/DownloadsWindow.h"
 #include "browser/FileFilters.h"
+#include "browser/downloads/DownloadRow.h"
+#include "browser/downloads/DownloadsWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Several pages to a sheet: the paper each page is made on, where it goes on its sheet, the PDF
 // of the sheets (its pages placed as vectors), and what a printer's job asks of CUPS.
-#include "printing/CupsJob.h"
-#include "printing/DefaultPageLayout.h"
-#include "printing/PagesPerSheet.h"
-#include "printing/PdfSheets.h"
+#include "printing/route/CupsJob.h"
+#include "printing/route/DefaultPageLayout.h"
+#include "printing/route/PagesPerSheet.h"
+#include "printing/route/PdfSheets.h"
 
 #include <QBuffer>
 #include <QPainter>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-#include "printing/PrintMargins.h"
 #include "printing/dialog/PageRangeText.h"
 #include "printing/dialog/PaperSizes.h"
 #include "printing/dialog/PdfFileName.h"
 #include "printing/dialog/PdfSavePath.h"
 #include "printing/dialog/RememberedPrintChoices.h"
+#include "printing/route/PrintMargins.h"
 #include "tests/common/ModalAnswers.h"
 
 #include <QAbstractButton>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "PdfMakerFixture.h"
-#include "printing/PrintDialog.h"
+#include "printing/dialog/PrintDialog.h"
 #include "printing/dialog/PrintPreviewDialog.h"
 #include "printing/dialog/PrinterList.h"
 #include "printing/dialog/SystemPrinterLookup.h"

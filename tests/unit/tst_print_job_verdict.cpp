@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "printing/PrintJobVerdict.h"
+#include "printing/route/PrintJobVerdict.h"
 
 #include <QTest>
 

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The print route's own rules: the page's @page rule applied to the paper, the pages kept of a
 // choice, the CUPS job's options, and the PDF file written whole or not at all.
-#include "printing/CssPageRule.h"
-#include "printing/CupsJob.h"
-#include "printing/DefaultPageLayout.h"
-#include "printing/PageRuleReader.h"
-#include "printing/PageSelection.h"
-#include "printing/PdfFile.h"
-#include "printing/PdfPaper.h"
+#include "printing/route/CssPageRule.h"
+#include "printing/route/CupsJob.h"
+#include "printing/route/DefaultPageLayout.h"
+#include "printing/route/PageRuleReader.h"
+#include "printing/route/PageSelection.h"
+#include "printing/route/PdfFile.h"
+#include "printing/route/PdfPaper.h"
 
 #include <QBuffer>
 #include <QFile>

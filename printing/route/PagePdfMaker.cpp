@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+#include "printing/route/PagePdfMaker.h"
+
+#include "app/Application.h"
+#include "printing/route/CssPageRule.h"
+#include "printing/route/PageRuleReader.h"
+#include "printing/route/PdfPaper.h"
+#include "printing/route/PrintEvents.h"
+#include "printing/route/StyleSheetFetcher.h"
+
+#include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+namespace {
+
+QString pageGoneMessage() {
+    return QStringLiteral("页面已关闭，无法生成打印内容。");
+}
+
+} // namespace
+
+PagePdfMaker::PagePdfMaker(QWebEnginePage* page, QObject* parent)
+    : QObject(parent), m_page(page),
+      m_sheets(std::make_unique<StyleSheetFetcher>(page ? page->profile() : nullptr)) {}
+
+PagePdfMaker::~PagePdfMaker() {
+    // Whoever waits is told, rather than left waiting for an answer that never comes.
+    std::deque<Request> waiting;
+    waiting.swap(m_waiting);
+    for (Request& request : waiting)
+        request.done({{}, request.layout, pageGoneMessage()});
+}
+
+void PagePdfMaker::make(const QPageLayout& layout, const QPageRanges& pages, bool backgrounds,
+                        Done done) {
+    m_waiting.push_back({layout, pages, backgrounds, std::move(done)});
+    if (!m_busy)
+        QTimer::singleShot(0, this, Application::guarded([this] { startNext(); }));
+}
+
+void PagePdfMaker::finish() {
+    if (m_page)
+        m_page->runJavaScript(closePrintScript(), QWebEngineScript::ApplicationWorld);
+}
+
+void PagePdfMaker::startNext() {
+    if (m_busy || m_waiting.empty())
+        return;
+    m_busy = true;
+    if (!m_page)
+        return complete({{}, m_waiting.front().layout, pageGoneMessage()});
+    m_backgrounds.emplace(m_page, m_waiting.front().backgrounds);
+    // The engine sends a changed setting to the page on the next turn of the event loop; what
+    // opens the print goes after it, or the renderer may lay the paper out with the old one.
+    QTimer::singleShot(0, this, Application::guarded([this] { openPrint(); }));
+}
+
+void PagePdfMaker::openPrint() {
+    if (!m_page)
+        return complete({{}, m_waiting.front().layout, pageGoneMessage()});
+    // The page's beforeprint runs, and its @page rule is read, before the engine lays it out;
+    // the callback comes only once both are done.
+    readPageRule(openPrintScript() + QLatin1Char(';'));
+}
+
+void PagePdfMaker::readPageRule(const QString& before) {
+    const QPointer<PagePdfMaker> self(this);
+    m_page->runJavaScript(
+        before + readPageRuleScript(m_sheetTexts), QWebEngineScript::ApplicationWorld,
+        Application::guarded([self](const QVariant& json) {
+            if (!self || self->m_waiting.empty())
+                return;
+            const PageRuleReading reading = pageRuleReadingFromJson(json.toString());
+            QStringList unfetched;
+            for (const QString& url : reading.unreadableSheets)
+                if (!self->m_sheetTexts.contains(url))
+                    unfetched << url;
+            if (unfetched.isEmpty())
+                return self->printOn(
+                    applyCssPageRule(self->m_waiting.front().layout, reading.rule));
+            self->fetchSheets(unfetched);
+        }));
+}
+
+void PagePdfMaker::fetchSheets(const QStringList& urls) {
+    const QPointer<PagePdfMaker> self(this);
+    m_sheets->fetch(urls, [self, urls](const QHash<QString, QString>& texts) {
+        if (!self)
+            return;
+        // One that could not be fetched counts as empty: the next reading does not wait for it.
+        for (const QString& url : urls)
+            self->m_sheetTexts.insert(url, texts.value(url));
+        if (!self->m_page)
+            return self->complete({{}, self->m_waiting.front().layout, pageGoneMessage()});
+        self->readPageRule({});
+    });
+}
+
+void PagePdfMaker::printOn(const QPageLayout& layout) {
+    if (!m_page)
+        return complete({{}, layout, pageGoneMessage()});
+    const QPointer<PagePdfMaker> self(this);
+    m_page->printToPdf(
+        Application::guarded([self, layout](const QByteArray& pdf) {
+            if (!self)
+                return;
+            if (pdf.isEmpty())
+                return self->complete(
+                    {{}, layout, QStringLiteral("浏览器引擎未能生成打印内容（PDF）。")});
+            self->complete({pdf, paperOfPdf(pdf, layout), {}});
+        }),
+        layout, m_waiting.front().pages);
+}
+
+void PagePdfMaker::complete(const Result& result) {
+    Request request = std::move(m_waiting.front());
+    m_waiting.pop_front();
+    m_busy = false;
+    m_backgrounds.reset();
+    if (!m_waiting.empty())
+        QTimer::singleShot(0, this, Application::guarded([this] { startNext(); }));
+    request.done(result);
+}
