@@ -38,7 +38,7 @@ private:
 } // namespace
 
 PagePrinter::PagePrinter(QWebEngineView* view) : QObject(view), m_view(view) {
-    installPrintEventGate(view->page());
+    installPrintEventGate(view->page()->profile());
 }
 
 PagePrinter::~PagePrinter() = default;
@@ -58,30 +58,41 @@ bool PagePrinter::print() {
     QWidget* window = m_view->window();
     if (windowsAsking().contains(window))
         return false;
-    // Idempotent; for a page the view took since (its next document gets the gate).
-    installPrintEventGate(m_view->page());
+    // Idempotent; for a page of another profile the view took since.
+    installPrintEventGate(m_view->page()->profile());
     const QString title = documentTitle();
     auto job = std::make_unique<PrintJob>(m_view->page(), title);
     std::optional<PrintSettings> settings;
     {
         const QPointer<PagePrinter> self(this);
         const AskingWindow asking(window);
+        m_asking = true;
         settings = currentDialog()(job->previewMaker(), title, window);
         // The tab may have been closed while the dialog was open.
-        if (!self || !m_view)
+        if (!self)
             return false;
+        m_asking = false;
+        if (!m_view) {
+            emit idle();
+            return false;
+        }
     }
     if (!settings) {
         job->cancel();
+        emit idle();
         return false;
     }
     m_job = std::move(job);
     connect(m_job.get(), &PrintJob::finished, this,
             Application::guarded([this](bool ok, const QString& error) {
                 m_job.release()->deleteLater();
+                const QPointer<PagePrinter> self(this);
                 if (!ok && !error.isEmpty())
                     Application::showException(error);
-                emit finished(ok);
+                if (self)
+                    emit finished(ok);
+                if (self)
+                    emit idle();
             }));
     m_job->start(*settings);
     return true;

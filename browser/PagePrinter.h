@@ -28,6 +28,8 @@ public:
     // in this window.
     bool print();
     bool isPrinting() const { return m_job != nullptr; }
+    // Its print dialog is open, or its paper is being made or sent.
+    bool isBusy() const { return m_asking || m_job; }
 
     // The print dialog: asks for the settings, previewing what `makePdf` makes. Tests replace it.
     using SettingsDialog = std::function<std::optional<PrintSettings>(
@@ -37,10 +39,13 @@ public:
 signals:
     // The print has ended: the file written or the job taken by the printer's queue, or not.
     void finished(bool ok);
+    // No longer busy: the dialog cancelled or gone with its tab, or the print ended.
+    void idle();
 
 private:
     QString documentTitle() const;
 
     QPointer<QWebEngineView> m_view;
     std::unique_ptr<PrintJob> m_job;
+    bool m_asking = false;
 };

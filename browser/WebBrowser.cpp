@@ -434,9 +434,29 @@ void WebBrowser::onPageClosedItself() {
     askPage(QStringLiteral("window.closed"), QWebEngineScript::ApplicationWorld,
             [this](bool alreadyAsked) {
                 m_pageClosedItself = alreadyAsked;
-                QMetaObject::invokeMethod(this, &WebBrowser::raiseWindowClosing,
+                QMetaObject::invokeMethod(this,
+                                          Application::guarded([this] { closeOncePrinted(); }),
                                           Qt::QueuedConnection);
             });
+}
+
+// A print window written for browsers whose print waits for the user closes itself right after
+// window.print(), or from its afterprint: its tab goes once the print has ended (printed or
+// cancelled), as it would there.
+void WebBrowser::closeOncePrinted() {
+    if (!m_printer->isBusy()) {
+        raiseWindowClosing();
+        return;
+    }
+    if (std::exchange(m_closeAfterPrint, true))
+        return;
+    connect(m_printer, &PagePrinter::idle, this, Application::guarded([this] {
+                m_closeAfterPrint = false;
+                QMetaObject::invokeMethod(this,
+                                          Application::guarded([this] { closeOncePrinted(); }),
+                                          Qt::QueuedConnection);
+            }),
+            Qt::SingleShotConnection);
 }
 
 BrowserDispatch WebBrowser::Application() const {
