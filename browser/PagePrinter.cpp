@@ -2,15 +2,18 @@
 #include "browser/PagePrinter.h"
 
 #include "app/Application.h"
+#include "browser/PrintDialogRun.h"
 #include "printing/PrintEvents.h"
 #include "printing/PrintJob.h"
 
+#include <QApplication>
 #include <QWebEngineView>
+#include <utility>
 
 namespace {
 
 PagePrinter::SettingsDialog& currentDialog() {
-    static PagePrinter::SettingsDialog dialog = askPrintSettings;
+    static PagePrinter::SettingsDialog dialog = askPrintSettingsOverWindow;
     return dialog;
 }
 
@@ -44,12 +47,38 @@ PagePrinter::PagePrinter(QWebEngineView* view) : QObject(view), m_view(view) {
 PagePrinter::~PagePrinter() = default;
 
 void PagePrinter::setSettingsDialog(SettingsDialog dialog) {
-    currentDialog() = dialog ? std::move(dialog) : SettingsDialog(askPrintSettings);
+    currentDialog() = dialog ? std::move(dialog) : SettingsDialog(askPrintSettingsOverWindow);
 }
 
 QString PagePrinter::documentTitle() const {
     const QString title = m_view->page()->title().trimmed();
     return title.isEmpty() ? m_view->page()->url().toDisplayString() : title;
+}
+
+bool PagePrinter::printForPage() {
+    if (m_pagePrintsWait || !print()) {
+        emit pagePrintRefused();
+        return false;
+    }
+    return true;
+}
+
+void PagePrinter::waitForUserAction() {
+    if (std::exchange(m_pagePrintsWait, true))
+        return;
+    qApp->installEventFilter(this);
+}
+
+bool PagePrinter::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::KeyPress)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (m_view && widget && widget->window() == m_view->window()) {
+        m_pagePrintsWait = false;
+        qApp->removeEventFilter(this);
+    }
+    return false;
 }
 
 bool PagePrinter::print() {
@@ -72,6 +101,7 @@ bool PagePrinter::print() {
         if (!self)
             return false;
         m_asking = false;
+        waitForUserAction();
         if (!m_view) {
             emit idle();
             return false;

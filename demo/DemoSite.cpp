@@ -99,6 +99,7 @@ const Route routes[] = {
     {"/quillnet/compose.html", Methods::Read, composePage},
     {"/quillnet/compose", Methods::Post, composeSubmit},
     {"/quillnet/runaway.html", Methods::Read, runawayPage},
+    {"/quillnet/print-trap.html", Methods::Read, printTrapPage},
     {"/upload3/admin/index.php", Methods::ReadOrPost, adminLoginPage},
 };
 

@@ -9,6 +9,7 @@
 #include <QPageRanges>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -17,7 +18,9 @@ class QWebEnginePage;
 
 // Makes a page's PDF with the engine (vector: its text stays text, its fonts embedded), one at a
 // time, as the engine makes only one at once: a request made while one runs waits its turn. The
-// paper is the one asked for with the page's own `@page` rule applied, as a browser does.
+// paper is the one asked for with the page's own `@page` rule applied, as a browser does. A paper
+// too large or too small for any sheet is refused, and a PDF the engine does not make within a
+// deadline is given up on, each with a message saying so.
 class PagePdfMaker : public QObject {
     Q_OBJECT
 public:
@@ -27,6 +30,8 @@ public:
         QString error;      // why there is no PDF
     };
     using Done = std::function<void(const Result&)>;
+    // How long the engine may take for one PDF (a 600-page paper takes a few seconds).
+    static constexpr int kDeadlineMs = 90000;
 
     explicit PagePdfMaker(QWebEnginePage* page, QObject* parent = nullptr);
     ~PagePdfMaker() override;
@@ -56,4 +61,6 @@ private:
     bool m_busy = false;
     // The backgrounds choice of the PDF being made, on the page only while it is made.
     std::optional<ScopedPageBackgrounds> m_backgrounds;
+    QTimer m_deadline;  // for the PDF being made
+    quint64 m_made = 0; // the PDFs asked of the engine: an answer after its deadline is dropped
 };
