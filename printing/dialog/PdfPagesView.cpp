@@ -3,9 +3,9 @@
 
 #include "app/Application.h"
 #include "printing/dialog/PdfPageSheet.h"
+#include "printing/dialog/PdfPageSource.h"
 
 #include <QLabel>
-#include <QPdfDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kGap = 16;
 constexpr int kMinimumWidth = 120;
+// Sheets made in one turn of the event loop: a few dozen take the window a few milliseconds.
+constexpr int kSheetsPerSlice = 40;
 
 } // namespace
 
@@ -35,14 +37,25 @@ PdfPagesView::PdfPagesView(QWidget* parent)
     connect(&m_resized, &QTimer::timeout, this, Application::guarded([this] { redraw(); }));
 }
 
-void PdfPagesView::showPages(QPdfDocument* document, const QList<int>& pages, bool grayscale) {
-    m_document = document;
+void PdfPagesView::showPages(PdfPageSource* source, const QList<int>& pages, bool grayscale) {
+    if (m_document != source) {
+        if (m_document)
+            m_document->disconnect(this);
+        if (source)
+            connect(source, &PdfPageSource::drawn, this,
+                    Application::guarded([this](int page, QSize pixels, const QImage& image) {
+                        pageDrawn(page, pixels, image);
+                    }));
+    }
+    m_document = source;
     m_pages = pages;
     m_grayscale = grayscale;
     redraw();
 }
 
 void PdfPagesView::showMessage(const QString& text) {
+    if (m_document)
+        m_document->disconnect(this);
     m_document = nullptr;
     m_pages.clear();
     clear();
@@ -71,6 +84,12 @@ void PdfPagesView::clear() {
     }
 }
 
+void PdfPagesView::pageDrawn(int page, QSize pixels, const QImage& image) {
+    for (PdfPageSheet* sheet : std::as_const(m_sheets))
+        if (sheet->page() == page)
+            sheet->setDrawn(pixels, image);
+}
+
 QList<QImage> PdfPagesView::sheets() const {
     QList<QImage> images;
     for (PdfPageSheet* sheet : m_sheets)
@@ -80,17 +99,30 @@ QList<QImage> PdfPagesView::sheets() const {
 
 void PdfPagesView::redraw() {
     clear();
-    if (!m_document)
+    ++m_layout;
+    if (m_document)
+        addSheets(m_layout, 0);
+}
+
+// A long paper's sheets come a slice at a time, the window answering in between.
+void PdfPagesView::addSheets(quint64 layout, int from) {
+    if (layout != m_layout || !m_document)
         return;
     const int width = std::max(kMinimumWidth, viewport()->width() - 2 * kGap);
-    for (const int page : std::as_const(m_pages)) {
+    const int to = std::min(int(m_pages.size()), from + kSheetsPerSlice);
+    for (int i = from; i < to; ++i) {
+        const int page = m_pages[i];
         auto* sheet = new PdfPageSheet(m_document, page, m_grayscale, width);
         auto* number = new QLabel(QStringLiteral("第 %1 页").arg(page + 1));
         number->setAlignment(Qt::AlignHCenter);
         number->setForegroundRole(QPalette::BrightText);
-        m_column->addWidget(sheet, 0, Qt::AlignHCenter);
-        m_column->addWidget(number);
+        m_column->insertWidget(m_column->count() - (from > 0 ? 1 : 0), sheet, 0, Qt::AlignHCenter);
+        m_column->insertWidget(m_column->count() - (from > 0 ? 1 : 0), number);
         m_sheets << sheet;
     }
-    m_column->addStretch(1);
+    if (from == 0)
+        m_column->addStretch(1);
+    if (to < m_pages.size())
+        QTimer::singleShot(0, this,
+                           Application::guarded([this, layout, to] { addSheets(layout, to); }));
 }

@@ -7,8 +7,8 @@
 #include <QTimer>
 
 class PdfPageSheet;
+class PdfPageSource;
 class QLabel;
-class QPdfDocument;
 class QVBoxLayout;
 
 // The print preview's pages: chosen pages of a PDF one under the other as white sheets, each as
@@ -19,11 +19,11 @@ class PdfPagesView : public QScrollArea {
 public:
     explicit PdfPagesView(QWidget* parent = nullptr);
 
-    // Shows `pages` (0-based) of `document`, which must stay loaded while shown.
-    void showPages(QPdfDocument* document, const QList<int>& pages, bool grayscale);
+    // Shows `pages` (0-based) of `source`, which must keep its PDF while shown.
+    void showPages(PdfPageSource* source, const QList<int>& pages, bool grayscale);
     void showMessage(const QString& text);
 
-    // What is shown: the sheets (drawing any not drawn yet), the message.
+    // What is shown: the sheets made so far (drawing any not drawn yet), the message.
     int sheetCount() const { return int(m_sheets.size()); }
     QList<QImage> sheets() const;
     QString message() const;
@@ -34,13 +34,16 @@ protected:
 private:
     void redraw();
     void clear();
+    void pageDrawn(int page, QSize pixels, const QImage& image);
+    void addSheets(quint64 layout, int from);
 
     QWidget* m_content;
     QVBoxLayout* m_column;
     QLabel* m_message;
-    QPointer<QPdfDocument> m_document;
+    QPointer<PdfPageSource> m_document;
     QList<int> m_pages;
     bool m_grayscale = false;
     QList<PdfPageSheet*> m_sheets;
     QTimer m_resized;
+    quint64 m_layout = 0; // the sheets being laid out: a later redraw stops an earlier one
 };
