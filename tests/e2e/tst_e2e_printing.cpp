@@ -20,7 +20,9 @@
 #include <QRegularExpression>
 #include <QTransform>
 #include <QUrlQuery>
+#include <QVersionNumber>
 #include <QWebEngineSettings>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 namespace {
 
@@ -679,9 +681,14 @@ void TestE2ePrinting::aPaperTheEngineCannotMakeIsSaidAndTheTabPrintsAgain() {
 void TestE2ePrinting::aPagePrintingFromItsPrintEventsGetsOneDialog_data() {
     QTest::addColumn<QString>("again");
     QTest::addColumn<bool>("confirmed");
-    QTest::newRow("print() from afterprint, cancelled") << "afterprint" << false;
-    QTest::newRow("print() from afterprint, printed") << "afterprint" << true;
-    QTest::newRow("print() from beforeprint, printed") << "beforeprint" << true;
+    // Whether the page's print() reaches the shell: Qt WebEngine 6.8 does not hand on a print()
+    // made within beforeprint, 6.4 asks the shell (which is then showing its dialog).
+    QTest::addColumn<bool>("reachesTheShell");
+    const bool engineIgnoresIt =
+        QVersionNumber::fromString(QLatin1String(qWebEngineVersion())) >= QVersionNumber(6, 8);
+    QTest::newRow("print() from afterprint, cancelled") << "afterprint" << false << true;
+    QTest::newRow("print() from afterprint, printed") << "afterprint" << true << true;
+    QTest::newRow("print() from beforeprint, printed") << "beforeprint" << true << !engineIgnoresIt;
 }
 
 // One dialog for each time the user prints, however often the page calls print() back; the
@@ -689,6 +696,7 @@ void TestE2ePrinting::aPagePrintingFromItsPrintEventsGetsOneDialog_data() {
 void TestE2ePrinting::aPagePrintingFromItsPrintEventsGetsOneDialog() {
     QFETCH(QString, again);
     QFETCH(bool, confirmed);
+    QFETCH(bool, reachesTheShell);
     const QString pdf = output.filePath(QStringLiteral("again-%1.pdf").arg(again));
     QFile::remove(pdf);
     Dialog dialog;
@@ -697,6 +705,13 @@ void TestE2ePrinting::aPagePrintingFromItsPrintEventsGetsOneDialog() {
     QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
     QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/print-trap.html?again=") + again));
     WebBrowser* main = shell.mainBrowser();
+    const auto printedAgain = [&] {
+        int count = 0;
+        for (const RecordedRequest& r : site.server.requests())
+            count += r.path == QLatin1String("/quillnet/beacon") &&
+                     r.query.startsWith(QLatin1String("print-trap=printed-again"));
+        return count;
+    };
     QSignalSpy refused(main->printer(), &PagePrinter::pagePrintRefused);
     QSignalSpy ended(main->printer(), &PagePrinter::idle);
     for (int print = 1; print <= 2; ++print) {
@@ -704,8 +719,11 @@ void TestE2ePrinting::aPagePrintingFromItsPrintEventsGetsOneDialog() {
         ShellFixture::clickElement(main, QStringLiteral("print-button"));
         QTRY_COMPARE_WITH_TIMEOUT(dialog.asked, print, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(ended.size(), print, 60000);
-        // The page's own print() from its event came, and was not opened.
-        QTRY_VERIFY_WITH_TIMEOUT(refused.size() >= print, 20000);
+        // The page called print() again from its event; where that reached the shell, it was
+        // not opened.
+        QTRY_COMPARE_WITH_TIMEOUT(printedAgain(), print, 20000);
+        if (reachesTheShell)
+            QTRY_VERIFY_WITH_TIMEOUT(refused.size() >= print, 20000);
         QCOMPARE(dialog.asked, print);
         QCOMPARE(QFile::exists(pdf), confirmed);
     }
