@@ -35,8 +35,10 @@ build=${BENCH_BUILD_DIR:-build}
 if [ ! -f "$build/build.ninja" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --target tiku-shell tiku-shell-password tiku-demo-server tiku-bench-print >&2
+cmake --build "$build" --target tiku-shell tiku-shell-password tiku-demo-server tiku-bench-print \
+    tiku-bench-preview >&2
 export BENCH_PRINT_TOOL="$build/bench/tiku-bench-print"
+export BENCH_PREVIEW_TOOL="$build/bench/tiku-bench-preview"
 
 # The baseline builds with the project once the top level adds bench/, and on its own until then.
 if grep -q 'add_subdirectory(bench)' CMakeLists.txt && [ "$build" = build ]; then

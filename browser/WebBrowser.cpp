@@ -9,7 +9,6 @@
 #include "browser/HttpHeaders.h"
 #include "browser/LoadErrorPage.h"
 #include "browser/PagePrinter.h"
-#include "browser/PrintPreview.h"
 #include "browser/ShellPage.h"
 
 #include <QAction>
@@ -115,7 +114,7 @@ void WebBrowser::connectPage() {
     connect(m_page, &QWebEnginePage::windowCloseRequested, this,
             [this] { answerCloseRequest(true); });
     connect(m_page, &ShellPage::leaveRefused, this, [this] { answerCloseRequest(false); });
-    connect(m_view, &QWebEngineView::printRequested, this, [this] { m_printer->print(); });
+    connect(m_view, &QWebEngineView::printRequested, this, [this] { m_printer->printForPage(); });
     connect(m_page, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest& request) { onNewWindowRequested(request); });
     connect(m_page->action(QWebEnginePage::Back), &QAction::changed, this, [this] {
@@ -316,7 +315,8 @@ void WebBrowser::ExecWB(int cmdId, int /*cmdExecOpt*/, const std::optional<QVari
                         std::optional<QVariant>* /*pvaOut*/) {
     if (!(QueryStatusWB(cmdId) & OLECMDF_ENABLED))
         throw ShellError(QStringLiteral("Print preview is not available: no page is loaded"));
-    showPrintPreview(m_view);
+    // The one print route: the print dialog previews the engine's own PDF.
+    m_printer->print();
 }
 
 // The engine runs the page's beforeunload handler, which may ask the user (ShellPage); the page
@@ -434,9 +434,29 @@ void WebBrowser::onPageClosedItself() {
     askPage(QStringLiteral("window.closed"), QWebEngineScript::ApplicationWorld,
             [this](bool alreadyAsked) {
                 m_pageClosedItself = alreadyAsked;
-                QMetaObject::invokeMethod(this, &WebBrowser::raiseWindowClosing,
+                QMetaObject::invokeMethod(this,
+                                          Application::guarded([this] { closeOncePrinted(); }),
                                           Qt::QueuedConnection);
             });
+}
+
+// A print window written for browsers whose print waits for the user closes itself right after
+// window.print(), or from its afterprint: its tab goes once the print has ended (printed or
+// cancelled), as it would there.
+void WebBrowser::closeOncePrinted() {
+    if (!m_printer->isBusy()) {
+        raiseWindowClosing();
+        return;
+    }
+    if (std::exchange(m_closeAfterPrint, true))
+        return;
+    connect(m_printer, &PagePrinter::idle, this, Application::guarded([this] {
+                m_closeAfterPrint = false;
+                QMetaObject::invokeMethod(this,
+                                          Application::guarded([this] { closeOncePrinted(); }),
+                                          Qt::QueuedConnection);
+            }),
+            Qt::SingleShotConnection);
 }
 
 BrowserDispatch WebBrowser::Application() const {

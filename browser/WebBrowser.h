@@ -71,6 +71,7 @@ private:
     // a few seconds (a page busy in a loop).
     void askPage(const QString& script, quint32 worldId, std::function<void(bool)> answer);
     void onPageClosedItself();
+    void closeOncePrinted();
 
     QWebEngineView* m_view = nullptr;
     ShellPage* m_page = nullptr;
@@ -85,4 +86,5 @@ private:
     CloseAnswer m_askAnswer;
     int m_askQuestion = 0;
     bool m_pageClosedItself = false;
+    bool m_closeAfterPrint = false; // the page's close waits for its print to end
 };

@@ -234,7 +234,8 @@ SiteResponse printPage(const RecordedRequest& request) {
     values.insert(QStringLiteral("questions"),
                   questionsHtml(questionsOf(*paper), QuestionParts::Plain));
     // How the print window is built: written at once into window.open('') or filled two seconds
-    // after window.open('about:blank'); printed as soon as it is written with &now=1.
+    // after window.open('about:blank'); printed as soon as it is written with &now=1; closed
+    // after that with &close=opener, opener-later or afterprint.
     const QUrlQuery query(request.query);
     const bool fill = query.queryItemValue(QStringLiteral("window")) == QLatin1String("fill");
     values.insert(QStringLiteral("window_kind"),
@@ -243,6 +244,11 @@ SiteResponse printPage(const RecordedRequest& request) {
                   query.queryItemValue(QStringLiteral("now")) == QLatin1String("1")
                       ? QStringLiteral("1")
                       : QStringLiteral("0"));
+    const QString close = query.queryItemValue(QStringLiteral("close"));
+    const bool knownClose = close == QLatin1String("opener") ||
+                            close == QLatin1String("opener-later") ||
+                            close == QLatin1String("afterprint");
+    values.insert(QStringLiteral("window_close"), knownClose ? close : QString());
     return sitePage(request, QStringLiteral("打印：") + paper->title,
                     fillPage(QStringLiteral("print.html"), values));
 }

@@ -105,6 +105,7 @@ const Route routes[] = {
     {"/quillnet/compose", Methods::Post, composeSubmit},
     {"/quillnet/runaway.html", Methods::Read, runawayPage},
     {"/quillnet/contact.html", Methods::Read, contactPage},
+    {"/quillnet/print-trap.html", Methods::Read, printTrapPage},
     {"/upload3/admin/index.php", Methods::ReadOrPost, adminLoginPage},
 };
 

@@ -4,6 +4,7 @@
 #include "demo/DemoServer.h"
 #include "demo/SitePage.h"
 
+#include <QRegularExpression>
 #include <QUrlQuery>
 
 namespace {
@@ -41,4 +42,20 @@ SiteResponse runawayPage(const RecordedRequest& request) {
                   {QStringLiteral("kind"), QLatin1String(chosen->kind)},
                   {QStringLiteral("count"), QString::number(count)}});
     return sitePage(request, QString::fromUtf8(chosen->heading), content);
+}
+
+SiteResponse printTrapPage(const RecordedRequest& request) {
+    const QUrlQuery query(request.query);
+    const QString size = query.queryItemValue(QStringLiteral("size"), QUrl::FullyDecoded);
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9. ]{1,60}$"));
+    const QString rule =
+        plain.match(size).hasMatch() ? QStringLiteral("@page { size: %1; }").arg(size) : QString();
+    const QString again = query.queryItemValue(QStringLiteral("again"));
+    const bool knownAgain =
+        again == QLatin1String("afterprint") || again == QLatin1String("beforeprint");
+    return SiteResponse::html(
+        fillPage(QStringLiteral("print-trap.html"),
+                 {{QStringLiteral("heading"), QStringLiteral("打印陷阱")},
+                  {QStringLiteral("page_rule"), rule},
+                  {QStringLiteral("again"), knownAgain ? again : QString()}}));
 }

@@ -11,3 +11,8 @@ struct RecordedRequest;
 // reports the answers it got to the site's beacon (?runaway=KIND&answers=A,B,...). With &guard=1
 // it also asks before it is left, as a page with unsaved work does.
 SiteResponse runawayPage(const RecordedRequest& request);
+
+// A short paper that is hard to print: ?size=CSS gives its @page size (letters, digits, dots and
+// spaces only, e.g. "100000mm 1mm"); ?again=afterprint or beforeprint has it call print() again
+// from that event. It reports its print events to the site's beacon (?print-trap=EVENT).
+SiteResponse printTrapPage(const RecordedRequest& request);

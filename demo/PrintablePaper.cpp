@@ -120,7 +120,7 @@ SiteResponse printablePaperPage(const RecordedRequest& request) {
     int pageCount = query.queryItemValue(QStringLiteral("pages")).toInt(&ok);
     if (!ok)
         pageCount = 4;
-    pageCount = qBound(1, pageCount, 40);
+    pageCount = qBound(1, pageCount, 600);
     QString sheets;
     for (int page = 1; page <= pageCount; ++page)
         sheets += sheetHtml(page, pageCount);

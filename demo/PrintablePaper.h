@@ -5,7 +5,7 @@
 
 struct RecordedRequest;
 
-// An exam paper laid out for printing, one sheet per printed page (?pages=N, 1 to 40, 4 by
+// An exam paper laid out for printing, one sheet per printed page (?pages=N, 1 to 600, 4 by
 // default): Chinese and English text, a score table with a coloured header, a figure, formulas
 // and a full-width bordered answer card on every sheet, each marked "第 i 页 / 共 N 页". With
 // ?paper=NAME its CSS @page rules ask for a paper and its margins in one of the ways real pages

@@ -11,6 +11,7 @@ import subprocess
 import tempfile
 import time
 
+from preview import preview_lines
 from stats import median, spread
 
 PAPER = "/quillnet/exam-paper.html?pages={pages}"
@@ -111,7 +112,9 @@ def print_table(tool, server_host, chromium, rounds, env):
             goals.append(f"Chromium's printing alone (whole run less the run without it): "
                          f"{printing_alone:.2f} s; Chromium prints on its default Letter paper, "
                          f"the shell on A4 (the dialog's default)")
-    return lines + [""] + goals + notes
+        preview_tool = os.environ.get("BENCH_PREVIEW_TOOL")
+        preview = preview_lines(preview_tool, server_host, rounds, env) if preview_tool else []
+    return lines + [""] + goals + notes + ([""] + preview if preview else [])
 
 
 def _goals(shell10, chromium10, shell4):

@@ -4,10 +4,10 @@
 #include "app/Application.h"
 #include "app/DesignedSize.h"
 #include "printing/dialog/PdfPageSheet.h"
+#include "printing/dialog/PdfPageSource.h"
 #include "printing/route/PagesPerSheet.h"
 
 #include <QLabel>
-#include <QPdfDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -15,6 +15,8 @@ namespace {
 
 constexpr int kGap = 16;
 constexpr int kMinimumWidth = 120;
+// Sheets made in one turn of the event loop: a few dozen take the window a few milliseconds.
+constexpr int kSheetsPerSlice = 40;
 
 } // namespace
 
@@ -38,9 +40,18 @@ PdfPagesView::PdfPagesView(QWidget* parent)
     connect(&m_resized, &QTimer::timeout, this, Application::guarded([this] { redraw(); }));
 }
 
-void PdfPagesView::showPages(QPdfDocument* document, const QList<int>& pages, bool grayscale,
+void PdfPagesView::showPages(PdfPageSource* source, const QList<int>& pages, bool grayscale,
                              const PreviewSheets& sheets) {
-    m_document = document;
+    if (m_document != source) {
+        if (m_document)
+            m_document->disconnect(this);
+        if (source)
+            connect(source, &PdfPageSource::drawn, this,
+                    Application::guarded([this](int page, QSize pixels, const QImage& image) {
+                        pageDrawn(page, pixels, image);
+                    }));
+    }
+    m_document = source;
     m_pages = pages;
     m_grayscale = grayscale;
     m_sheetsOf = sheets;
@@ -48,6 +59,8 @@ void PdfPagesView::showPages(QPdfDocument* document, const QList<int>& pages, bo
 }
 
 void PdfPagesView::showMessage(const QString& text) {
+    if (m_document)
+        m_document->disconnect(this);
     m_document = nullptr;
     m_pages.clear();
     clear();
@@ -76,6 +89,12 @@ void PdfPagesView::clear() {
     }
 }
 
+void PdfPagesView::pageDrawn(int page, QSize pixels, const QImage& image) {
+    for (PdfPageSheet* sheet : std::as_const(m_sheets))
+        if (sheet->pages().contains(page))
+            sheet->setDrawn(page, pixels, image);
+}
+
 QList<QImage> PdfPagesView::sheets() const {
     QList<QImage> images;
     for (PdfPageSheet* sheet : m_sheets)
@@ -85,12 +104,20 @@ QList<QImage> PdfPagesView::sheets() const {
 
 void PdfPagesView::redraw() {
     clear();
-    if (!m_document)
+    ++m_layout;
+    if (m_document)
+        addSheets(m_layout, 0);
+}
+
+// A long paper's sheets come a slice at a time, the window answering in between.
+void PdfPagesView::addSheets(quint64 layout, qsizetype from) {
+    if (layout != m_layout || !m_document)
         return;
     const int width =
         std::max(designed(this, kMinimumWidth), viewport()->width() - 2 * designed(this, kGap));
     const int perSheet = std::max(1, m_sheetsOf.perSheet);
-    for (qsizetype first = 0; first < m_pages.size(); first += perSheet) {
+    const qsizetype to = std::min(m_pages.size(), from + qsizetype(kSheetsPerSlice) * perSheet);
+    for (qsizetype first = from; first < to; first += perSheet) {
         const QList<int> pages = m_pages.mid(first, perSheet);
         PdfPageSheet* sheet = sheetOf(pages, width);
         QStringList numbers;
@@ -102,11 +129,15 @@ void PdfPagesView::redraw() {
                                                       .arg(numbers.join(QStringLiteral("、"))));
         number->setAlignment(Qt::AlignHCenter);
         number->setForegroundRole(QPalette::BrightText);
-        m_column->addWidget(sheet, 0, Qt::AlignHCenter);
-        m_column->addWidget(number);
+        m_column->insertWidget(m_column->count() - (from > 0 ? 1 : 0), sheet, 0, Qt::AlignHCenter);
+        m_column->insertWidget(m_column->count() - (from > 0 ? 1 : 0), number);
         m_sheets << sheet;
     }
-    m_column->addStretch(1);
+    if (from == 0)
+        m_column->addStretch(1);
+    if (to < m_pages.size())
+        QTimer::singleShot(0, this,
+                           Application::guarded([this, layout, to] { addSheets(layout, to); }));
 }
 
 PdfPageSheet* PdfPagesView::sheetOf(const QList<int>& pages, int width) const {

@@ -8,8 +8,8 @@
 #include <QTimer>
 
 class PdfPageSheet;
+class PdfPageSource;
 class QLabel;
-class QPdfDocument;
 class QVBoxLayout;
 
 // How the preview's pages go onto sheets: `perSheet` to a sheet of `paper`.
@@ -27,12 +27,12 @@ class PdfPagesView : public QScrollArea {
 public:
     explicit PdfPagesView(QWidget* parent = nullptr);
 
-    // Shows `pages` (0-based) of `document`, which must stay loaded while shown.
-    void showPages(QPdfDocument* document, const QList<int>& pages, bool grayscale,
+    // Shows `pages` (0-based) of `source`, which must keep its PDF while shown.
+    void showPages(PdfPageSource* source, const QList<int>& pages, bool grayscale,
                    const PreviewSheets& sheets = {});
     void showMessage(const QString& text);
 
-    // What is shown: the sheets (drawing any not drawn yet), the message.
+    // What is shown: the sheets made so far (drawing any not drawn yet), the message.
     int sheetCount() const { return int(m_sheets.size()); }
     QList<QImage> sheets() const;
     QString message() const;
@@ -42,16 +42,19 @@ protected:
 
 private:
     void redraw();
-    PdfPageSheet* sheetOf(const QList<int>& pages, int width) const;
     void clear();
+    void pageDrawn(int page, QSize pixels, const QImage& image);
+    void addSheets(quint64 layout, qsizetype from);
+    PdfPageSheet* sheetOf(const QList<int>& pages, int width) const;
 
     QWidget* m_content;
     QVBoxLayout* m_column;
     QLabel* m_message;
-    QPointer<QPdfDocument> m_document;
+    QPointer<PdfPageSource> m_document;
     QList<int> m_pages;
     bool m_grayscale = false;
     PreviewSheets m_sheetsOf;
     QList<PdfPageSheet*> m_sheets;
     QTimer m_resized;
+    quint64 m_layout = 0; // the sheets being laid out: a later redraw stops an earlier one
 };

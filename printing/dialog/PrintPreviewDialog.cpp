@@ -146,14 +146,11 @@ void PrintPreviewDialog::connectChoices() {
 
     m_remake.setSingleShot(true);
     connect(&m_remake, &QTimer::timeout, this, Application::guarded([this] { makePreview(); }));
-    connect(&m_document, &QPdfDocument::statusChanged, this,
-            Application::guarded(
-                [this](QPdfDocument::Status status) { documentStatusChanged(status); }));
+    connect(&m_document, &PdfPageSource::loaded, this,
+            Application::guarded([this](bool ok) { documentLoaded(ok); }));
 }
 
-PrintPreviewDialog::~PrintPreviewDialog() {
-    m_document.close();
-}
+PrintPreviewDialog::~PrintPreviewDialog() = default;
 
 QWidget* PrintPreviewDialog::buildChoices() {
     auto* box = new QWidget;
@@ -468,28 +465,20 @@ void PrintPreviewDialog::pdfArrived(const QByteArray& pdf, const QString& error)
         return;
     }
     m_loadedGeneration = m_generation;
-    m_document.close();
-    m_pdf.close();
-    m_pdf.setData(pdf);
-    m_pdf.open(QIODevice::ReadOnly);
-    m_document.load(&m_pdf);
-    if (m_document.status() == QPdfDocument::Status::Ready && m_state == Preview::Making)
-        documentStatusChanged(QPdfDocument::Status::Ready);
+    m_document.load(pdf);
 }
 
-void PrintPreviewDialog::documentStatusChanged(QPdfDocument::Status status) {
+void PrintPreviewDialog::documentLoaded(bool ok) {
     // An earlier PDF still loading when a new one was asked for is not the preview any more.
     if (m_state != Preview::Making || m_loadedGeneration != m_generation)
         return;
-    if (status == QPdfDocument::Status::Error) {
+    if (!ok) {
         m_state = Preview::Failed;
         m_pageCountLabel->clear();
         m_preview->showMessage(QStringLiteral("无法显示打印预览：生成的 PDF 无法读取"));
         m_printWhenReady = false;
         return;
     }
-    if (status != QPdfDocument::Status::Ready)
-        return;
     m_state = Preview::Shown;
     m_pageCount = m_document.pageCount();
     pagesChanged();

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "printing/dialog/PdfPageSource.h"
 #include "printing/dialog/PdfSavePath.h"
 #include "printing/dialog/PrintDialog.h"
 #include "printing/dialog/PrinterList.h"
 #include "printing/dialog/RememberedPrintChoices.h"
 
-#include <QBuffer>
 #include <QDialog>
 #include <QHash>
-#include <QPdfDocument>
 #include <QTimer>
 #include <optional>
 
@@ -73,7 +72,7 @@ private:
     void layoutChanged();
     void makePreview();
     void pdfArrived(const QByteArray& pdf, const QString& error);
-    void documentStatusChanged(QPdfDocument::Status status);
+    void documentLoaded(bool ok);
     void pagesChanged();
 
     const PrinterChoice* printer() const;
@@ -131,8 +130,7 @@ private:
     bool m_choosingDestination = false;
     quint64 m_generation = 0;       // of the latest PDF asked for
     quint64 m_loadedGeneration = 0; // of the PDF m_document reads
-    QBuffer m_pdf;                  // the bytes m_document reads: goes after it
-    QPdfDocument m_document{nullptr};
+    PdfPageSource m_document;
     // Where the preview is: its PDF being made, shown (m_pageCount pages), or not to be had.
     enum class Preview { Making, Shown, Failed };
     Preview m_state = Preview::Making;

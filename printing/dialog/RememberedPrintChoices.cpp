@@ -4,6 +4,7 @@
 #include "printing/route/PagesPerSheet.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QSizeF>
@@ -77,6 +78,23 @@ QPageSize paperFrom(const QSettings& file) {
                      file.value(QStringLiteral("paper_name")).toString());
 }
 
+// Moves a file QSettings cannot read out of the way, as print.conf.bak (.bak.1, ... beside
+// earlier copies), so that the next choices are written to a new one; QSettings never writes over
+// a file it could not read. A file that cannot be moved stays, with a warning.
+void setAside(const QString& path) {
+    QString copy = path + QStringLiteral(".bak");
+    for (int n = 1; QFileInfo::exists(copy); ++n)
+        copy = path + QStringLiteral(".bak.%1").arg(n);
+    if (QFile::rename(path, copy)) {
+        qWarning().noquote() << QStringLiteral(
+                                    "打印设置文件 %1 无法读取，已另存为 %2，将重新写入。")
+                                    .arg(path, copy);
+        return;
+    }
+    qWarning().noquote()
+        << QStringLiteral("打印设置文件 %1 无法读取，也无法另存为 %2。").arg(path, copy);
+}
+
 } // namespace
 
 RememberedPrintChoicesFile::RememberedPrintChoicesFile()
@@ -113,6 +131,9 @@ RememberedPrintChoices RememberedPrintChoicesFile::read() const {
     choices.collate = flag(file.value(QStringLiteral("collate")), choices.collate);
     choices.duplex = fromWord(file.value(QStringLiteral("duplex")), kDuplex, choices.duplex);
     choices.pdfFolder = file.value(QStringLiteral("pdf_folder")).toString();
+    // What could be read of it still counts.
+    if (file.status() == QSettings::FormatError)
+        setAside(m_path);
     return choices;
 }
 

@@ -29,7 +29,9 @@ struct RememberedPrintChoices {
 
 // The shell's own print settings file, print.conf beside the shell's settings
 // ($XDG_CONFIG_HOME/tiku-shell/print.conf), apart from the user's tiku-shell.conf. A value the
-// file does not hold, or holds spelled wrong, reads as its default.
+// file does not hold, or holds spelled wrong, reads as its default. A file QSettings cannot parse
+// is read as far as it can be, then set aside as print.conf.bak (with a warning), and the next
+// choices go to a new one.
 class RememberedPrintChoicesFile {
 public:
     RememberedPrintChoicesFile();

@@ -18,11 +18,43 @@ QString pageGoneMessage() {
     return QStringLiteral("页面已关闭，无法生成打印内容。");
 }
 
+// The sheets a printer or a PDF reader takes, each side; beyond them the engine makes no paper
+// (or none in any time), and its print would stay pending.
+constexpr double kSmallestSideMm = 10;
+constexpr double kLargestSideMm = 3000;
+
+QString paperProblem(const QPageLayout& layout) {
+    const QSizeF mm = layout.fullRect(QPageLayout::Millimeter).size();
+    const auto within = [](double side) {
+        return side >= kSmallestSideMm && side <= kLargestSideMm;
+    };
+    if (layout.isValid() && within(mm.width()) && within(mm.height()))
+        return {};
+    return QStringLiteral(
+               "无法打印：页面要求的纸张（%1 × %2 毫米）过大或过小，纸张每边须在 %3 到 %4 "
+               "毫米之间。")
+        .arg(mm.width(), 0, 'f', 1)
+        .arg(mm.height(), 0, 'f', 1)
+        .arg(kSmallestSideMm)
+        .arg(kLargestSideMm);
+}
+
+QString noPdfInTimeMessage() {
+    return QStringLiteral("浏览器引擎在 %1 秒内没有生成打印内容（PDF），已停止等待。")
+        .arg(PagePdfMaker::kDeadlineMs / 1000);
+}
+
 } // namespace
 
 PagePdfMaker::PagePdfMaker(QWebEnginePage* page, QObject* parent)
     : QObject(parent), m_page(page),
-      m_sheets(std::make_unique<StyleSheetFetcher>(page ? page->profile() : nullptr)) {}
+      m_sheets(std::make_unique<StyleSheetFetcher>(page ? page->profile() : nullptr)) {
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, Application::guarded([this] {
+        if (m_busy && !m_waiting.empty())
+            complete({{}, m_waiting.front().layout, noPdfInTimeMessage()});
+    }));
+}
 
 PagePdfMaker::~PagePdfMaker() {
     // Whoever waits is told, rather than left waiting for an answer that never comes.
@@ -100,10 +132,15 @@ void PagePdfMaker::fetchSheets(const QStringList& urls) {
 void PagePdfMaker::printOn(const QPageLayout& layout) {
     if (!m_page)
         return complete({{}, layout, pageGoneMessage()});
+    if (const QString problem = paperProblem(layout); !problem.isEmpty())
+        return complete({{}, layout, problem});
     const QPointer<PagePdfMaker> self(this);
+    const quint64 made = ++m_made;
+    // A PDF that does not come is given up on, so that the print ends and says why.
+    m_deadline.start(kDeadlineMs);
     m_page->printToPdf(
-        Application::guarded([self, layout](const QByteArray& pdf) {
-            if (!self)
+        Application::guarded([self, layout, made](const QByteArray& pdf) {
+            if (!self || made != self->m_made || !self->m_deadline.isActive())
                 return;
             if (pdf.isEmpty())
                 return self->complete(
@@ -114,6 +151,7 @@ void PagePdfMaker::printOn(const QPageLayout& layout) {
 }
 
 void PagePdfMaker::complete(const Result& result) {
+    m_deadline.stop();
     Request request = std::move(m_waiting.front());
     m_waiting.pop_front();
     m_busy = false;

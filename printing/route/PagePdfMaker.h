@@ -10,6 +10,7 @@
 #include <QPageRanges>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -21,7 +22,9 @@ class StyleSheetFetcher;
 // Makes a page's PDF with the engine (vector: its text stays text, its fonts embedded), one at a
 // time, as the engine makes only one at once: a request made while one runs waits its turn. The
 // paper is the one asked for with the page's own `@page` rule applied, as a browser does; sheets
-// of another origin that the page may not read are fetched once for the print and read too.
+// of another origin that the page may not read are fetched once for the print and read too. A
+// paper too large or too small for any sheet is refused, and a PDF the engine does not make within
+// a deadline is given up on, each with a message saying so.
 class PagePdfMaker : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +34,8 @@ public:
         QString error;      // why there is no PDF
     };
     using Done = std::function<void(const Result&)>;
+    // How long the engine may take for one PDF (a 600-page paper takes a few seconds).
+    static constexpr int kDeadlineMs = 90000;
 
     explicit PagePdfMaker(QWebEnginePage* page, QObject* parent = nullptr);
     ~PagePdfMaker() override;
@@ -66,4 +71,6 @@ private:
     std::optional<ScopedPageBackgrounds> m_backgrounds;
     std::unique_ptr<StyleSheetFetcher> m_sheets;
     QHash<QString, QString> m_sheetTexts; // fetched this print, by URL
+    QTimer m_deadline;                    // for the PDF being made
+    quint64 m_made = 0; // the PDFs asked of the engine: an answer after its deadline is dropped
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "printing/route/PrintEvents.h"
 
-#include <QWebEnginePage>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
@@ -44,8 +44,8 @@ const char gateScript[] = R"JS(
 
 } // namespace
 
-void installPrintEventGate(QWebEnginePage* page) {
-    if (!page->scripts().find(QString::fromLatin1(gateName)).isEmpty())
+void installPrintEventGate(QWebEngineProfile* profile) {
+    if (!profile->scripts()->find(QString::fromLatin1(gateName)).isEmpty())
         return;
     QWebEngineScript script;
     script.setName(QString::fromLatin1(gateName));
@@ -53,7 +53,7 @@ void installPrintEventGate(QWebEnginePage* page) {
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(false);
-    page->scripts().insert(script);
+    profile->scripts()->insert(script);
 }
 
 QString openPrintScript() {

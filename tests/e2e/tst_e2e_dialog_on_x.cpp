@@ -68,8 +68,10 @@ void TestDialogOnX::drawsItsLabelsButtonsAndPages() {
     // Text on a background is more than one colour; a window never drawn is one (black).
     QTRY_VERIFY_WITH_TIMEOUT(coloursOf(&dialog, areaIn(&dialog, pageCount)).size() > 1, 10000);
     QVERIFY(coloursOf(&dialog, areaIn(&dialog, print)).size() > 1);
-    // The first page is a white sheet on the preview's dark ground.
-    QVERIFY(coloursOf(&dialog, areaIn(&dialog, preview)).contains(qRgb(255, 255, 255)));
+    // The first page is a white sheet on the preview's dark ground (laid out as its pages have
+    // been read, off the window's thread).
+    QTRY_VERIFY_WITH_TIMEOUT(
+        coloursOf(&dialog, areaIn(&dialog, preview)).contains(qRgb(255, 255, 255)), 10000);
 }
 
 int main(int argc, char** argv) {

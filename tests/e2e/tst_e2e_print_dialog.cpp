@@ -25,6 +25,7 @@ private slots:
     void initTestCase();
     void thePreviewIsThePaperAndTheChosenPagesPrint();
     void aPaperOfItsOwnShowsAsItWillPrint();
+    void theWindowClosesWhileTheDialogIsUp();
 
 private:
     // Runs a print of the main tab, its modal windows answered by `answer` (see ModalAnswers).
@@ -139,6 +140,29 @@ void TestE2ePrintDialog::aPaperOfItsOwnShowsAsItWillPrint() {
     // A3 on its side, as the page's @page rule asks, whatever paper the dialog had.
     const double aspect = double(sheets[0].width()) / sheets[0].height();
     QVERIFY2(qAbs(aspect - 420.0 / 297.0) < 0.02, qPrintable(QString::number(aspect)));
+}
+
+// The window's close goes through while the dialog is up, as the window manager sends it: the
+// dialog is cancelled and the window closes.
+void TestE2ePrintDialog::theWindowClosesWhileTheDialogIsUp() {
+    ShellFixture shell(site);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/exam-paper.html?pages=2")));
+    QSignalSpy printed(shell.mainBrowser()->printer(), &PagePrinter::finished);
+    bool asked = false;
+    const bool started = printAnswering(shell, [&](QWidget* open) {
+        auto* dialog = qobject_cast<PrintPreviewDialog*>(open);
+        if (!dialog || dialog->pageCount() < 0)
+            return false;
+        asked = true;
+        QTimer::singleShot(0, shell.form.get(), [&] { shell.form->close(); });
+        return true;
+    });
+    QVERIFY(asked);
+    QVERIFY(!started);
+    QTRY_VERIFY_WITH_TIMEOUT(!shell.form->isVisible(), 20000);
+    QCOMPARE(printed.size(), 0);
+    QVERIFY2(shell.errors.isEmpty(), qPrintable(shell.errors.join('\n')));
 }
 
 TIKU_E2E_MAIN(TestE2ePrintDialog)

@@ -3,6 +3,7 @@
 // with QtPdf (pages, paper, text, edges), exact page ranges, the page's own @page paper, its
 // print events as the server saw them, and a job through a CUPS scheduler of the test's own.
 #include "E2eMain.h"
+#include "PdfText.h"
 #include "ScriptedDialogs.h"
 #include "ScriptedPrintDialog.h"
 #include "ShellFixture.h"
@@ -20,7 +21,9 @@
 #include <QRegularExpression>
 #include <QTransform>
 #include <QUrlQuery>
+#include <QVersionNumber>
 #include <QWebEngineSettings>
+#include <QtWebEngineCore/qtwebenginecoreglobal.h>
 
 namespace {
 
@@ -233,6 +236,10 @@ private slots:
     void aSheetOfAnotherOriginIsFetchedWithThePagesCookies();
     void thePrintersMediaIsThePapersOwn();
     void aSheetServedAsAFileIsNoDownload();
+    void aPaperTheEngineCannotMakeIsSaidAndTheTabPrintsAgain_data();
+    void aPaperTheEngineCannotMakeIsSaidAndTheTabPrintsAgain();
+    void aPagePrintingFromItsPrintEventsGetsOneDialog_data();
+    void aPagePrintingFromItsPrintEventsGetsOneDialog();
 
 private:
     // The print dialog as the shell's is used: it previews (waits for the PDF of every page,
@@ -870,6 +877,99 @@ void TestE2ePrinting::aSheetServedAsAFileIsNoDownload() {
     const QSizeF mm = readPdfFile(pdf).pageSizes.value(0) / pointsPerMm;
     QVERIFY2(qAbs(mm.width() - 148) < 1.5 && qAbs(mm.height() - 210) < 1.5,
              qPrintable(QStringLiteral("%1 x %2 mm").arg(mm.width()).arg(mm.height())));
+}
+
+void TestE2ePrinting::aPaperTheEngineCannotMakeIsSaidAndTheTabPrintsAgain_data() {
+    QTest::addColumn<QString>("size");
+    QTest::newRow("100000mm 1mm") << "100000mm 1mm";
+    QTest::newRow("1mm 100000mm") << "1mm 100000mm";
+    QTest::newRow("100000mm 100000mm") << "100000mm 100000mm";
+    QTest::newRow("0.1mm") << "0.1mm";
+}
+
+void TestE2ePrinting::aPaperTheEngineCannotMakeIsSaidAndTheTabPrintsAgain() {
+    QFETCH(QString, size);
+    const QString pdf = output.filePath(QStringLiteral("absurd.pdf"));
+    QFile::remove(pdf);
+    Dialog dialog;
+    answerWith(dialog, toPdf(pdf));
+    ShellFixture shell(site);
+    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/print-trap.html?size=") +
+                                QString::fromLatin1(QUrl::toPercentEncoding(size))));
+    WebBrowser* main = shell.mainBrowser();
+    QSignalSpy printed(main->printer(), &PagePrinter::finished);
+    QVERIFY(main->printer()->print());
+    QVERIFY(!printed.isEmpty() || printed.wait(120000));
+    // No paper, and the user is told why, in Chinese.
+    QCOMPARE(printed.first().first().toBool(), false);
+    QCOMPARE(dialog.previewPages, 0);
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(shell.errors.size(), 1);
+    QVERIFY2(shell.errors.first().contains(QStringLiteral("纸张")),
+             qPrintable(shell.errors.first()));
+    // The page's paper put right, the tab prints.
+    (void)ShellFixture::runJavaScript(
+        main, QStringLiteral("document.querySelector('style').textContent = ''; 1"));
+    QVERIFY(main->printer()->print());
+    QTRY_COMPARE_WITH_TIMEOUT(printed.size(), 2, 60000);
+    QCOMPARE(printed.last().first().toBool(), true);
+    QVERIFY2(withoutSpaces(pdfText(pdf)).contains(QStringLiteral("纸张尺寸或打印事件不合常理")),
+             qPrintable(pdfText(pdf)));
+    QCOMPARE(dialog.asked, 2);
+}
+
+void TestE2ePrinting::aPagePrintingFromItsPrintEventsGetsOneDialog_data() {
+    QTest::addColumn<QString>("again");
+    QTest::addColumn<bool>("confirmed");
+    // Whether the page's print() reaches the shell: Qt WebEngine 6.8 does not hand on a print()
+    // made within beforeprint, 6.4 asks the shell (which is then showing its dialog).
+    QTest::addColumn<bool>("reachesTheShell");
+    const bool engineIgnoresIt =
+        QVersionNumber::fromString(QLatin1String(qWebEngineVersion())) >= QVersionNumber(6, 8);
+    QTest::newRow("print() from afterprint, cancelled") << "afterprint" << false << true;
+    QTest::newRow("print() from afterprint, printed") << "afterprint" << true << true;
+    QTest::newRow("print() from beforeprint, printed") << "beforeprint" << true << !engineIgnoresIt;
+}
+
+// One dialog for each time the user prints, however often the page calls print() back; the
+// window can be closed after.
+void TestE2ePrinting::aPagePrintingFromItsPrintEventsGetsOneDialog() {
+    QFETCH(QString, again);
+    QFETCH(bool, confirmed);
+    QFETCH(bool, reachesTheShell);
+    const QString pdf = output.filePath(QStringLiteral("again-%1.pdf").arg(again));
+    QFile::remove(pdf);
+    Dialog dialog;
+    answerWith(dialog, confirmed ? std::optional(toPdf(pdf)) : std::nullopt);
+    ShellFixture shell(site);
+    QVERIFY(QTest::qWaitForWindowExposed(shell.form.get()));
+    QVERIFY(shell.openInMainTab(QStringLiteral("/quillnet/print-trap.html?again=") + again));
+    WebBrowser* main = shell.mainBrowser();
+    const auto printedAgain = [&] {
+        int count = 0;
+        for (const RecordedRequest& r : site.server.requests())
+            count += r.path == QLatin1String("/quillnet/beacon") &&
+                     r.query.startsWith(QLatin1String("print-trap=printed-again"));
+        return count;
+    };
+    QSignalSpy refused(main->printer(), &PagePrinter::pagePrintRefused);
+    QSignalSpy ended(main->printer(), &PagePrinter::idle);
+    for (int print = 1; print <= 2; ++print) {
+        // The user clicks the page's print button.
+        ShellFixture::clickElement(main, QStringLiteral("print-button"));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog.asked, print, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), print, 60000);
+        // The page called print() again from its event; where that reached the shell, it was
+        // not opened.
+        QTRY_COMPARE_WITH_TIMEOUT(printedAgain(), print, 20000);
+        if (reachesTheShell)
+            QTRY_VERIFY_WITH_TIMEOUT(refused.size() >= print, 20000);
+        QCOMPARE(dialog.asked, print);
+        QCOMPARE(QFile::exists(pdf), confirmed);
+    }
+    QVERIFY(shell.closeWindow());
+    QCOMPARE(dialog.asked, 2);
+    QVERIFY2(shell.errors.isEmpty(), qPrintable(shell.errors.join('\n')));
 }
 
 TIKU_E2E_MAIN(TestE2ePrinting)

@@ -33,6 +33,8 @@ private slots:
     void choicesAreRememberedInAFileOfTheirOwn();
     void aDamagedFileReadsAsDefaults();
     void anUnwritableFileIsReportedNotThrown();
+    void aFileThatCannotBeReadIsSetAsideAndWrittenAnew_data();
+    void aFileThatCannotBeReadIsSetAsideAndWrittenAnew();
     void savingOverAFileAsksFirst();
     void aNameWithoutSuffixBecomesAPdf();
 
@@ -42,6 +44,11 @@ private:
 };
 
 using Ranges = QList<QPageRanges::Range>;
+
+static bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
 
 static bool makeEmptyFile(const QString& path) {
     QFile file(path);
@@ -196,6 +203,7 @@ void TestPrintChoices::aDamagedFileReadsAsDefaults() {
                   "yes\nduplex=3\n"
                   "paper_width_mm=0\npaper_height_mm=297\n\x01\x02garbage\n");
     damaged.close();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("无法读取，已另存为")));
     const RememberedPrintChoices read = RememberedPrintChoicesFile(path).read();
     const RememberedPrintChoices defaults;
     QVERIFY(read.remembered);
@@ -207,6 +215,39 @@ void TestPrintChoices::aDamagedFileReadsAsDefaults() {
     QCOMPARE(read.color, defaults.color);
     QCOMPARE(read.duplex, defaults.duplex);
     QVERIFY(!read.paper.isValid());
+}
+
+void TestPrintChoices::aFileThatCannotBeReadIsSetAsideAndWrittenAnew_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("earlierCopy"); // a print.conf.bak is there already
+    QTest::newRow("a group never closed") << QByteArray("[print\ndestination=pdf\n") << false;
+    QTest::newRow("binary") << QByteArray("[print]\ndestination=pdf\n\xff\xfe\x00zz", 26) << false;
+    QTest::newRow("beside an earlier copy") << QByteArray("[print\nprinter=x\n") << true;
+}
+
+void TestPrintChoices::aFileThatCannotBeReadIsSetAsideAndWrittenAnew() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, earlierCopy);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("print.conf"));
+    QVERIFY(writeFile(path, bytes));
+    if (earlierCopy)
+        QVERIFY(writeFile(path + QStringLiteral(".bak"), "[print]\ndestination=pdf\n"));
+    const QString kept = path + (earlierCopy ? QStringLiteral(".bak.1") : QStringLiteral(".bak"));
+    const RememberedPrintChoicesFile file(path);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("无法读取，已另存为")));
+    (void)file.read();
+    QVERIFY(!QFileInfo::exists(path));
+    // The file as it was, beside; the choices remembered again from the next print on.
+    QFile copy(kept);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), bytes);
+    RememberedPrintChoices choices;
+    choices.printerName = QStringLiteral("教研室");
+    QVERIFY(file.write(choices));
+    const RememberedPrintChoices read = file.read();
+    QVERIFY(read.remembered);
+    QCOMPARE(read.printerName, choices.printerName);
 }
 
 void TestPrintChoices::anUnwritableFileIsReportedNotThrown() {

@@ -317,8 +317,9 @@ void TestPrintDialog::aRangeTypedBeforeThePagesArriveWaitsForThem() {
     QCOMPARE(run.dialog->result(), int(QDialog::Rejected));
     QVERIFY(run.dialog->isVisible());
 
+    // The pages are read off the window's thread: they come a moment after the PDF.
     run.pdf.answerNow();
-    QCOMPARE(run.dialog->result(), int(QDialog::Accepted));
+    QTRY_COMPARE(run.dialog->result(), int(QDialog::Accepted));
     QVERIFY(run.dialog->chosen()->pages.contains(4));
 }
 
@@ -333,7 +334,7 @@ void TestPrintDialog::anAnswerForAnEarlierLayoutIsIgnored() {
     QTRY_COMPARE(run.pdf.waiting.size(), 2);
     // The engine answers the A3 paper first, then the A4 one asked for before it.
     run.pdf.answerOne(1);
-    QCOMPARE(run.pageCountText(), QStringLiteral("共 2 页"));
+    QTRY_COMPARE(run.pageCountText(), QStringLiteral("共 2 页"));
     run.pdf.answerOne(0);
     QCOMPARE(run.pageCountText(), QStringLiteral("共 2 页"));
     QCOMPARE(run.sheets().size(), 2);

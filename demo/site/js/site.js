@@ -24,8 +24,12 @@
 //                         writes it into window.open('') at once, "fill" sets the body of
 //                         window.open('about:blank') two seconds later; with data-print-at-once
 //                         "1" the window is printed (w.print()) as soon as it holds the paper.
-//                         Then reports to the beacon what the window holds, as the opener reads
+//                         It reports to the beacon what the window holds, as the opener reads
 //                         it; with ?auto=1 once the page has loaded
+//     data-print-close="opener|opener-later|afterprint"
+//                         and then closes it, as pages written for browsers whose print waits:
+//                         the opener's w.close() right after w.print(), or a second later, or
+//                         the window itself from its onafterprint
 //   data-permission="notifications|geolocation|camera"
 //                         asks the browser for it; the outcome is shown in #permission-result
 //                         and reported to the site's beacon
@@ -196,12 +200,21 @@
         var kind = element.getAttribute('data-print-window');
         var atOnce = element.getAttribute('data-print-at-once') === '1';
         var source = document.getElementById(element.getAttribute('data-print-source'));
+        var close = element.getAttribute('data-print-close');
         var title = '打印：' + document.title;
         var finish = function (w) {
+            reportPrintWindow(kind, w);
+            if (close === 'afterprint') {
+                w.document.body.setAttribute('onafterprint', 'window.close()');
+            }
             if (atOnce) {
                 w.print();
             }
-            reportPrintWindow(kind, w);
+            if (close === 'opener') {
+                w.close();
+            } else if (close === 'opener-later') {
+                window.setTimeout(function () { w.close(); }, 1000);
+            }
         };
         if (kind === 'fill') {
             var blank = openPopupWith('about:blank', POPUP_FEATURES);
