@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "browser/downloads/DownloadName.h"
 
+#include "app/SafeFileName.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 #include <algorithm>
@@ -13,21 +15,6 @@ const QStringList kLauncherSuffixes = {
     QStringLiteral("lnk"),     QStringLiteral("url"),       QStringLiteral("scf"),
     QStringLiteral("local"),   QStringLiteral("website"),
 };
-
-// An extension longer than this is rather part of the name ("report.2024-final-version").
-constexpr int kMaxExtensionLength = 16;
-
-bool isUnwanted(QChar c) {
-    switch (c.category()) {
-    case QChar::Other_Control:       // C0, DEL, C1
-    case QChar::Other_Format:        // direction overrides that disguise the extension
-    case QChar::Separator_Line:      // U+2028
-    case QChar::Separator_Paragraph: // U+2029
-        return true;
-    default:
-        return false;
-    }
-}
 
 QString encodingFor(const QString& charset) {
     const QString name = charset.trimmed().toLower();
@@ -44,17 +31,10 @@ bool isUtf8(const QByteArray& bytes) {
     return !decoded.isNull() && !utf8.hasError();
 }
 
-QString extensionOf(const QString& name) {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot <= 0 || name.size() - dot - 1 > kMaxExtensionLength)
-        return {};
-    return name.mid(dot);
-}
-
 // The extension a numbered copy's number goes before: ".gz" of "papers.tar.gz" with the ".tar".
 QString numberingExtensionOf(const QString& name) {
-    const QString last = extensionOf(name);
-    const QString before = extensionOf(name.left(name.size() - last.size()));
+    const QString last = SafeFileName::extensionOf(name);
+    const QString before = SafeFileName::extensionOf(name.left(name.size() - last.size()));
     return before.compare(QLatin1String(".tar"), Qt::CaseInsensitive) == 0 ? before + last : last;
 }
 
@@ -81,44 +61,15 @@ QString decodedRawName(const QString& name, const QString& pageCharset) {
 }
 
 QString cleaned(const QString& name) {
-    QString base = name;
-    const qsizetype separator =
-        std::max(base.lastIndexOf(QLatin1Char('/')), base.lastIndexOf(QLatin1Char('\\')));
-    base = base.mid(separator + 1);
-    QString kept;
-    kept.reserve(base.size());
-    for (const QChar c : base)
-        kept += isUnwanted(c) ? QLatin1Char('_') : c;
-    // Spaces and dots at either end hide a name or its true extension.
-    qsizetype start = 0;
-    while (start < kept.size() && (kept[start] == QLatin1Char('.') || kept[start].isSpace()))
-        ++start;
-    qsizetype end = kept.size();
-    while (end > start && (kept[end - 1] == QLatin1Char('.') || kept[end - 1].isSpace()))
-        --end;
-    kept = kept.mid(start, end - start);
-    if (kept.isEmpty() || kept.count(QLatin1Char('_')) == kept.size())
-        return {};
-    const QString extension = extensionOf(kept).mid(1).toLower();
+    QString kept = SafeFileName::cleaned(name, {.lastPathPart = true});
+    const QString extension = SafeFileName::extensionOf(kept).mid(1).toLower();
     if (kLauncherSuffixes.contains(extension))
         kept += QStringLiteral(".download");
     return kept;
 }
 
 QString shortened(const QString& name, int maxBytes) {
-    if (name.toUtf8().size() <= maxBytes)
-        return name;
-    QString extension = extensionOf(name);
-    if (extension.toUtf8().size() >= maxBytes / 2)
-        extension.clear();
-    QString stem = name.left(name.size() - extension.size());
-    const int room = maxBytes - int(extension.toUtf8().size());
-    while (!stem.isEmpty() && stem.toUtf8().size() > room) {
-        stem.chop(1);
-        if (!stem.isEmpty() && stem.back().isHighSurrogate())
-            stem.chop(1); // never half a character
-    }
-    return stem.trimmed() + extension;
+    return SafeFileName::shortened(name, maxBytes);
 }
 
 QString untaken(const QString& name, const std::function<bool(const QString&)>& taken) {
