@@ -3,8 +3,10 @@
 
 #include "app/Application.h"
 #include "printing/CssPageRule.h"
+#include "printing/PageAreas.h"
 #include "printing/PageRuleReader.h"
 #include "printing/PdfPaper.h"
+#include "printing/PdfSheets.h"
 #include "printing/PrintEvents.h"
 #include "printing/StyleSheetFetcher.h"
 
@@ -16,6 +18,16 @@ namespace {
 
 QString pageGoneMessage() {
     return QStringLiteral("页面已关闭，无法生成打印内容。");
+}
+
+QString noPdfMessage() {
+    return QStringLiteral("浏览器引擎未能生成打印内容（PDF）。");
+}
+
+// Whether the engine lays each page out on the size its own `@page` rule gives (before 6.8 it
+// lays every page out on the first one's width).
+constexpr bool laysOutEachPageOnItsOwnSize() {
+    return QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
 }
 
 } // namespace
@@ -77,8 +89,7 @@ void PagePdfMaker::readPageRule(const QString& before) {
                 if (!self->m_sheetTexts.contains(url))
                     unfetched << url;
             if (unfetched.isEmpty())
-                return self->printOn(
-                    applyCssPageRule(self->m_waiting.front().layout, reading.rule));
+                return self->printOn(pageAreas(self->m_waiting.front().layout, reading));
             self->fetchSheets(unfetched);
         }));
 }
@@ -97,20 +108,57 @@ void PagePdfMaker::fetchSheets(const QStringList& urls) {
     });
 }
 
-void PagePdfMaker::printOn(const QPageLayout& layout) {
+void PagePdfMaker::printOn(const QList<PageArea>& areas) {
+    const QPageLayout layout = areas.first().layout;
     if (!m_page)
         return complete({{}, layout, pageGoneMessage()});
+    if (laysOutEachPageOnItsOwnSize() && marginsDifferByPage(areas))
+        return printOnAreas(areas);
     const QPointer<PagePdfMaker> self(this);
-    m_page->printToPdf(
-        Application::guarded([self, layout](const QByteArray& pdf) {
+    m_page->printToPdf(Application::guarded([self, layout](const QByteArray& pdf) {
+                           if (!self)
+                               return;
+                           if (pdf.isEmpty())
+                               return self->complete({{}, layout, noPdfMessage()});
+                           self->complete({pdf, paperOfPdf(pdf, layout), {}});
+                       }),
+                       layout, m_waiting.front().pages);
+}
+
+void PagePdfMaker::printOnAreas(const QList<PageArea>& areas) {
+    const QPointer<PagePdfMaker> self(this);
+    // The areas' sheet is in place before the engine lays the page out.
+    m_page->runJavaScript(
+        addPageAreasScript(areas), QWebEngineScript::ApplicationWorld,
+        Application::guarded([self, areas](const QVariant&) {
             if (!self)
                 return;
-            if (pdf.isEmpty())
-                return self->complete(
-                    {{}, layout, QStringLiteral("浏览器引擎未能生成打印内容（PDF）。")});
-            self->complete({pdf, paperOfPdf(pdf, layout), {}});
-        }),
-        layout, m_waiting.front().pages);
+            if (!self->m_page)
+                return self->complete({{}, areas.first().layout, pageGoneMessage()});
+            self->m_page->printToPdf(Application::guarded([self, areas](const QByteArray& pdf) {
+                                         if (self)
+                                             self->placeOnPapers(areas, pdf);
+                                     }),
+                                     areaLayout(areas.first()), self->m_waiting.front().pages);
+        }));
+}
+
+void PagePdfMaker::placeOnPapers(const QList<PageArea>& areas, const QByteArray& laidOut) {
+    const QPageLayout layout = areas.first().layout;
+    if (m_page)
+        m_page->runJavaScript(removePageAreasScript(), QWebEngineScript::ApplicationWorld);
+    if (laidOut.isEmpty())
+        return complete({{}, layout, noPdfMessage()});
+    const QPageRanges& pages = m_waiting.front().pages;
+    const bool startsAtFirst = pages.isEmpty() || pages.firstPage() == 1;
+    QString error;
+    const QByteArray pdf = placePagesOnPapers(
+        laidOut,
+        [&](int index, QSizeF size) { return paperForPage(areas, index, startsAtFirst, size); },
+        &error);
+    if (pdf.isEmpty())
+        return complete({{}, layout, error});
+    complete({pdf, paperOfPdf(pdf, layout), {}});
 }
 
 void PagePdfMaker::complete(const Result& result) {

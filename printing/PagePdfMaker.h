@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "printing/PageAreas.h"
 #include "printing/ScopedPageBackgrounds.h"
 
 #include <QByteArray>
@@ -56,7 +57,12 @@ private:
     // read first, and prints on the paper it asks for.
     void readPageRule(const QString& before);
     void fetchSheets(const QStringList& urls);
-    void printOn(const QPageLayout& layout);
+    // Prints on each kind of page's paper, every page's first.
+    void printOn(const QList<PageArea>& areas);
+    // The same where some page's margins are not every page's: each page laid out on its area,
+    // then put on its paper.
+    void printOnAreas(const QList<PageArea>& areas);
+    void placeOnPapers(const QList<PageArea>& areas, const QByteArray& laidOut);
     void complete(const Result& result);
 
     QPointer<QWebEnginePage> m_page;

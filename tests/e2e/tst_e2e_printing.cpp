@@ -719,10 +719,14 @@ void TestE2ePrinting::thePagesRulesAsCssMeansThem_data() {
         << "cdn-imported" << sheets(a5, 12) << 0 << QString();
     QList<MeasuredPage> first = sheets(a4, 12);
     first[0].top = 60;
-    QTest::newRow("@page :first") << "first-page" << first << 1 << QStringLiteral("6.4 6.8");
+    QTest::newRow("@page :first") << "first-page" << first << 1 << QStringLiteral("6.4");
     QList<MeasuredPage> named = sheets(a4, 10);
     named[1] = {QSizeF(297, 210), 10, 287, 10};
     QTest::newRow("named page, reflowed") << "named-wide" << named << 2 << QStringLiteral("6.4");
+    QList<MeasuredPage> namedMargins = sheets(a4, 12);
+    namedMargins[1] = {QSizeF(297, 210), 20, 277, 20};
+    QTest::newRow("named page, its own margins")
+        << "named-margins" << namedMargins << 2 << QStringLiteral("6.4");
 }
 
 void TestE2ePrinting::thePagesRulesAsCssMeansThem() {
@@ -781,7 +785,8 @@ void TestE2ePrinting::thePagesRulesAsCssMeansThem() {
                 .arg(limitedPage == 1
                          ? QStringLiteral("its printToPdf always lays every page out on the "
                                           "caller's margins, never a page's own @page margins; ")
-                         : QStringLiteral("it lays every page out on one paper's width; ")) +
+                         : QStringLiteral("it lays every page out on one paper's width and "
+                                          "the caller's margins; ")) +
             limited.join("; ")));
 }
 
