@@ -777,17 +777,18 @@ void TestE2ePrinting::thePagesRulesAsCssMeansThem() {
         limited << what;
     }
     QVERIFY(cards >= 2);
-    if (!limited.isEmpty())
-        QSKIP(qPrintable(
-            QStringLiteral("Qt WebEngine %1.%2 cannot: %3")
-                .arg(QT_VERSION_MAJOR)
-                .arg(QT_VERSION_MINOR)
-                .arg(limitedPage == 1
-                         ? QStringLiteral("its printToPdf always lays every page out on the "
-                                          "caller's margins, never a page's own @page margins; ")
-                         : QStringLiteral("it lays every page out on one paper's width and "
-                                          "the caller's margins; ")) +
-            limited.join("; ")));
+    if (limited.isEmpty())
+        return;
+    const QString why =
+        limitedPage == 1 ? QStringLiteral("its printToPdf always lays every page out on the "
+                                          "caller's margins, never a page's own @page margins")
+        : pages[limitedPage - 1].left != pages[0].left
+            ? QStringLiteral("it lays every page out on one paper's width and the caller's margins")
+            : QStringLiteral("it lays every page out on one paper's width");
+    QSKIP(qPrintable(QStringLiteral("Qt WebEngine %1.%2 cannot: %3; %4")
+                         .arg(QT_VERSION_MAJOR)
+                         .arg(QT_VERSION_MINOR)
+                         .arg(why, limited.join("; "))));
 }
 
 void TestE2ePrinting::aSheetOfAnotherOriginIsFetchedWithThePagesCookies() {
