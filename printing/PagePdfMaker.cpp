@@ -10,6 +10,7 @@
 #include "printing/PrintEvents.h"
 #include "printing/StyleSheetFetcher.h"
 
+#include <QThread>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -37,6 +38,11 @@ PagePdfMaker::PagePdfMaker(QWebEnginePage* page, QObject* parent)
       m_sheets(std::make_unique<StyleSheetFetcher>(page ? page->profile() : nullptr)) {}
 
 PagePdfMaker::~PagePdfMaker() {
+    if (m_placing) {
+        m_placing->disconnect(this);
+        m_placing->wait();
+        m_placing.reset();
+    }
     // Whoever waits is told, rather than left waiting for an answer that never comes.
     std::deque<Request> waiting;
     waiting.swap(m_waiting);
@@ -151,14 +157,22 @@ void PagePdfMaker::placeOnPapers(const QList<PageArea>& areas, const QByteArray&
         return complete({{}, layout, noPdfMessage()});
     const QPageRanges& pages = m_waiting.front().pages;
     const bool startsAtFirst = pages.isEmpty() || pages.firstPage() == 1;
-    QString error;
-    const QByteArray pdf = placePagesOnPapers(
-        laidOut,
-        [&](int index, QSizeF size) { return paperForPage(areas, index, startsAtFirst, size); },
-        &error);
-    if (pdf.isEmpty())
-        return complete({{}, layout, error});
-    complete({pdf, paperOfPdf(pdf, layout), {}});
+    // A long paper takes qpdf a second or more: the window goes on meanwhile.
+    auto placed = std::make_shared<Result>(Result{{}, layout, {}});
+    m_placing.reset(QThread::create([placed, areas, laidOut, startsAtFirst] {
+        placed->pdf = placePagesOnPapers(
+            laidOut,
+            [&](int index, QSizeF size) { return paperForPage(areas, index, startsAtFirst, size); },
+            &placed->error);
+        if (!placed->pdf.isEmpty())
+            placed->layout = paperOfPdf(placed->pdf, placed->layout);
+    }));
+    connect(m_placing.get(), &QThread::finished, this, Application::guarded([this, placed] {
+                m_placing->wait();
+                m_placing.reset();
+                complete(*placed);
+            }));
+    m_placing->start();
 }
 
 void PagePdfMaker::complete(const Result& result) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 
+class QThread;
 class QWebEnginePage;
 class StyleSheetFetcher;
 
@@ -71,5 +72,6 @@ private:
     // The backgrounds choice of the PDF being made, on the page only while it is made.
     std::optional<ScopedPageBackgrounds> m_backgrounds;
     std::unique_ptr<StyleSheetFetcher> m_sheets;
+    std::unique_ptr<QThread> m_placing;   // the pages being put on their papers
     QHash<QString, QString> m_sheetTexts; // fetched this print, by URL
 };
