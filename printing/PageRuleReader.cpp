@@ -41,7 +41,7 @@ const char readerScript[] = R"JS(
       const value = style.getPropertyValue(css);
       if (!value) continue;
       const important = style.getPropertyPriority(css) === 'important';
-      declared.push({ name, first, key, value, important, order: declared.length });
+      declared.push({ name, first, key, value, important });
     }
   };
   const supported = (condition) => {
