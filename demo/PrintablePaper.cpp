@@ -34,6 +34,10 @@ const Paper papers[] = {
     {"media-print", "@media print { @page { size: B5; margin: 12mm; } }", ""},
     {"media-screen", "@media screen { @page { size: A5; margin: 30mm; } }", ""},
     {"named-wide", "@page wide { size: A4 landscape; } #sheet-2 { page: wide; }", ""},
+    {"named-margins",
+     "@page { margin: 12mm; } @page wide { size: A4 landscape; margin: 20mm; } "
+     "#sheet-2 { page: wide; }",
+     ""},
     {"linked", "", "<link rel=\"stylesheet\" href=\"/quillnet/paper-sheet.css?rule=a5\">"},
     {"imported", "@import url(/quillnet/paper-sheet.css?rule=a5);", ""},
     {"script-added", "",

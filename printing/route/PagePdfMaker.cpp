@@ -3,11 +3,14 @@
 
 #include "app/Application.h"
 #include "printing/route/CssPageRule.h"
+#include "printing/route/PageAreas.h"
 #include "printing/route/PageRuleReader.h"
 #include "printing/route/PdfPaper.h"
+#include "printing/route/PdfSheets.h"
 #include "printing/route/PrintEvents.h"
 #include "printing/route/StyleSheetFetcher.h"
 
+#include <QThread>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -44,6 +47,16 @@ QString noPdfInTimeMessage() {
         .arg(PagePdfMaker::kDeadlineMs / 1000);
 }
 
+QString noPdfMessage() {
+    return QStringLiteral("浏览器引擎未能生成打印内容（PDF）。");
+}
+
+// Whether the engine lays each page out on the size its own `@page` rule gives (before 6.8 it
+// lays every page out on the first one's width).
+constexpr bool laysOutEachPageOnItsOwnSize() {
+    return QT_VERSION >= QT_VERSION_CHECK(6, 8, 0);
+}
+
 } // namespace
 
 PagePdfMaker::PagePdfMaker(QWebEnginePage* page, QObject* parent)
@@ -57,6 +70,11 @@ PagePdfMaker::PagePdfMaker(QWebEnginePage* page, QObject* parent)
 }
 
 PagePdfMaker::~PagePdfMaker() {
+    if (m_placing) {
+        m_placing->disconnect(this);
+        m_placing->wait();
+        m_placing.reset();
+    }
     // Whoever waits is told, rather than left waiting for an answer that never comes.
     std::deque<Request> waiting;
     waiting.swap(m_waiting);
@@ -109,8 +127,7 @@ void PagePdfMaker::readPageRule(const QString& before) {
                 if (!self->m_sheetTexts.contains(url))
                     unfetched << url;
             if (unfetched.isEmpty())
-                return self->printOn(
-                    applyCssPageRule(self->m_waiting.front().layout, reading.rule));
+                return self->printOn(pageAreas(self->m_waiting.front().layout, reading));
             self->fetchSheets(unfetched);
         }));
 }
@@ -129,25 +146,86 @@ void PagePdfMaker::fetchSheets(const QStringList& urls) {
     });
 }
 
-void PagePdfMaker::printOn(const QPageLayout& layout) {
+void PagePdfMaker::printOn(const QList<PageArea>& areas) {
+    const QPageLayout layout = areas.first().layout;
     if (!m_page)
         return complete({{}, layout, pageGoneMessage()});
-    if (const QString problem = paperProblem(layout); !problem.isEmpty())
-        return complete({{}, layout, problem});
-    const QPointer<PagePdfMaker> self(this);
-    const quint64 made = ++m_made;
+    for (const PageArea& area : areas)
+        if (const QString problem = paperProblem(area.layout); !problem.isEmpty())
+            return complete({{}, layout, problem});
     // A PDF that does not come is given up on, so that the print ends and says why.
+    const quint64 made = ++m_made;
     m_deadline.start(kDeadlineMs);
-    m_page->printToPdf(
-        Application::guarded([self, layout, made](const QByteArray& pdf) {
-            if (!self || made != self->m_made || !self->m_deadline.isActive())
+    if (laysOutEachPageOnItsOwnSize() && marginsDifferByPage(areas))
+        return printOnAreas(areas, made);
+    const QPointer<PagePdfMaker> self(this);
+    m_page->printToPdf(Application::guarded([self, layout, made](const QByteArray& pdf) {
+                           if (!self || !self->isAwaited(made))
+                               return;
+                           if (pdf.isEmpty())
+                               return self->complete({{}, layout, noPdfMessage()});
+                           self->complete({pdf, paperOfPdf(pdf, layout), {}});
+                       }),
+                       layout, m_waiting.front().pages);
+}
+
+bool PagePdfMaker::isAwaited(quint64 made) const {
+    return made == m_made && m_deadline.isActive();
+}
+
+void PagePdfMaker::printOnAreas(const QList<PageArea>& areas, quint64 made) {
+    const QPointer<PagePdfMaker> self(this);
+    // The areas' sheet is in place before the engine lays the page out.
+    m_page->runJavaScript(
+        addPageAreasScript(areas), QWebEngineScript::ApplicationWorld,
+        Application::guarded([self, areas, made](const QVariant&) {
+            if (!self || !self->isAwaited(made))
                 return;
-            if (pdf.isEmpty())
-                return self->complete(
-                    {{}, layout, QStringLiteral("浏览器引擎未能生成打印内容（PDF）。")});
-            self->complete({pdf, paperOfPdf(pdf, layout), {}});
-        }),
-        layout, m_waiting.front().pages);
+            if (!self->m_page)
+                return self->complete({{}, areas.first().layout, pageGoneMessage()});
+            self->m_page->printToPdf(
+                Application::guarded([self, areas, made](const QByteArray& pdf) {
+                    if (!self)
+                        return;
+                    if (!self->isAwaited(made)) {
+                        // Given up on meanwhile: the page gets its own paper back all the same.
+                        if (self->m_page)
+                            self->m_page->runJavaScript(removePageAreasScript(),
+                                                        QWebEngineScript::ApplicationWorld);
+                        return;
+                    }
+                    // The engine has answered; placing the pages is the shell's own work.
+                    self->m_deadline.stop();
+                    self->placeOnPapers(areas, pdf);
+                }),
+                areaLayout(areas.first()), self->m_waiting.front().pages);
+        }));
+}
+
+void PagePdfMaker::placeOnPapers(const QList<PageArea>& areas, const QByteArray& laidOut) {
+    const QPageLayout layout = areas.first().layout;
+    if (m_page)
+        m_page->runJavaScript(removePageAreasScript(), QWebEngineScript::ApplicationWorld);
+    if (laidOut.isEmpty())
+        return complete({{}, layout, noPdfMessage()});
+    const QPageRanges& pages = m_waiting.front().pages;
+    const bool startsAtFirst = pages.isEmpty() || pages.firstPage() == 1;
+    // A long paper takes qpdf a second or more: the window goes on meanwhile.
+    auto placed = std::make_shared<Result>(Result{{}, layout, {}});
+    m_placing.reset(QThread::create([placed, areas, laidOut, startsAtFirst] {
+        placed->pdf = placePagesOnPapers(
+            laidOut,
+            [&](int index, QSizeF size) { return paperForPage(areas, index, startsAtFirst, size); },
+            &placed->error);
+        if (!placed->pdf.isEmpty())
+            placed->layout = paperOfPdf(placed->pdf, placed->layout);
+    }));
+    connect(m_placing.get(), &QThread::finished, this, Application::guarded([this, placed] {
+                m_placing->wait();
+                m_placing.reset();
+                complete(*placed);
+            }));
+    m_placing->start();
 }
 
 void PagePdfMaker::complete(const Result& result) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "printing/route/PageAreas.h"
 #include "printing/route/ScopedPageBackgrounds.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+class QThread;
 class QWebEnginePage;
 class StyleSheetFetcher;
 
@@ -61,7 +63,14 @@ private:
     // read first, and prints on the paper it asks for.
     void readPageRule(const QString& before);
     void fetchSheets(const QStringList& urls);
-    void printOn(const QPageLayout& layout);
+    // Prints on each kind of page's paper, every page's first.
+    void printOn(const QList<PageArea>& areas);
+    // The same where some page's margins are not every page's: each page laid out on its area,
+    // then put on its paper.
+    // The print of PDF number `made` (m_made) is still waited for: not given up on, not replaced.
+    bool isAwaited(quint64 made) const;
+    void printOnAreas(const QList<PageArea>& areas, quint64 made);
+    void placeOnPapers(const QList<PageArea>& areas, const QByteArray& laidOut);
     void complete(const Result& result);
 
     QPointer<QWebEnginePage> m_page;
@@ -70,6 +79,7 @@ private:
     // The backgrounds choice of the PDF being made, on the page only while it is made.
     std::optional<ScopedPageBackgrounds> m_backgrounds;
     std::unique_ptr<StyleSheetFetcher> m_sheets;
+    std::unique_ptr<QThread> m_placing;   // the pages being put on their papers
     QHash<QString, QString> m_sheetTexts; // fetched this print, by URL
     QTimer m_deadline;                    // for the PDF being made
     quint64 m_made = 0; // the PDFs asked of the engine: an answer after its deadline is dropped

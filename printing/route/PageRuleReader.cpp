@@ -14,7 +14,7 @@ const char readerScript[] = R"JS(
   const properties = [['size', 'size'], ['marginTop', 'margin-top'],
                       ['marginRight', 'margin-right'], ['marginBottom', 'margin-bottom'],
                       ['marginLeft', 'margin-left']];
-  const won = {};
+  const declared = [];
   const unreadable = [];
   const forPrint = (media) => {
     const text = (typeof media === 'string' ? media : media ? media.mediaText : '')
@@ -30,13 +30,18 @@ const char readerScript[] = R"JS(
       return negated ? !matches : matches;
     });
   };
-  const take = (style) => {
+  // A page selector this reader follows: none, ':first', a page name, or both.
+  const pageSelector = /^\s*(-?[A-Za-z_][-\w]*)?\s*(:first)?\s*$/i;
+  const take = (style, selector) => {
+    const parts = pageSelector.exec(selector);
+    if (!parts) return; // :left, :right, :blank: not followed
+    const name = parts[1] || '';
+    const first = !!parts[2];
     for (const [key, css] of properties) {
       const value = style.getPropertyValue(css);
       if (!value) continue;
       const important = style.getPropertyPriority(css) === 'important';
-      if (won[key] && won[key].important && !important) continue;
-      won[key] = { value, important };
+      declared.push({ name, first, key, value, important });
     }
   };
   const supported = (condition) => {
@@ -45,7 +50,7 @@ const char readerScript[] = R"JS(
   const visit = (rules) => {
     for (const r of rules) {
       if (r instanceof CSSPageRule) {
-        if (r.selectorText === '') take(r.style);
+        take(r.style, r.selectorText);
       } else if (r instanceof CSSMediaRule) {
         if (forPrint(r.media)) visit(r.cssRules);
       } else if (r instanceof CSSSupportsRule) {
@@ -87,11 +92,40 @@ const char readerScript[] = R"JS(
   };
   for (const sheet of document.styleSheets) visitSheet(sheet);
   for (const sheet of document.adoptedStyleSheets || []) visitSheet(sheet);
-  const rule = {};
-  for (const key in won) rule[key] = won[key].value;
-  return JSON.stringify({ rule, unreadable });
+  // What a page of that name (or none), first or not, gets: importance, then the selector's
+  // specificity (a name over :first), then the later rule.
+  const ruleFor = (name, first) => {
+    const won = {};
+    const rank = (d) => (d.important ? 4 : 0) + (d.name ? 2 : 0) + (d.first ? 1 : 0);
+    for (const d of declared) {
+      if ((d.name && d.name !== name) || (d.first && !first)) continue;
+      if (won[d.key] && rank(won[d.key]) > rank(d)) continue;
+      won[d.key] = d;
+    }
+    const rule = {};
+    for (const key in won) rule[key] = won[key].value;
+    return rule;
+  };
+  const pages = {};
+  for (const d of declared) {
+    if (!d.name && !d.first) continue;
+    pages[':first'] = ruleFor('', true);
+    if (d.name) {
+      pages[d.name] = ruleFor(d.name, false);
+      pages[d.name + ':first'] = ruleFor(d.name, true);
+    }
+  }
+  return JSON.stringify({ rule: ruleFor('', false), pages, unreadable });
 })
 )JS";
+
+CssPageRule ruleFromJson(const QJsonObject& rule) {
+    return {rule.value(QLatin1String("size")).toString(),
+            rule.value(QLatin1String("marginTop")).toString(),
+            rule.value(QLatin1String("marginRight")).toString(),
+            rule.value(QLatin1String("marginBottom")).toString(),
+            rule.value(QLatin1String("marginLeft")).toString()};
+}
 
 } // namespace
 
@@ -106,13 +140,11 @@ QString readPageRuleScript(const QHash<QString, QString>& sheetTexts) {
 
 PageRuleReading pageRuleReadingFromJson(const QString& json) {
     const QJsonObject reading = QJsonDocument::fromJson(json.toUtf8()).object();
-    const QJsonObject rule = reading.value(QLatin1String("rule")).toObject();
     PageRuleReading result;
-    result.rule = {rule.value(QLatin1String("size")).toString(),
-                   rule.value(QLatin1String("marginTop")).toString(),
-                   rule.value(QLatin1String("marginRight")).toString(),
-                   rule.value(QLatin1String("marginBottom")).toString(),
-                   rule.value(QLatin1String("marginLeft")).toString()};
+    result.rule = ruleFromJson(reading.value(QLatin1String("rule")).toObject());
+    const QJsonObject pages = reading.value(QLatin1String("pages")).toObject();
+    for (auto it = pages.constBegin(); it != pages.constEnd(); ++it)
+        result.pages.insert(it.key(), ruleFromJson(it.value().toObject()));
     for (const QJsonValue& url : reading.value(QLatin1String("unreadable")).toArray())
         if (!url.toString().isEmpty() && !result.unreadableSheets.contains(url.toString()))
             result.unreadableSheets << url.toString();

@@ -4,6 +4,7 @@
 #include "printing/route/CssPageRule.h"
 
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +13,10 @@
 // blocks) whose media take print, `@supports` blocks whose condition holds, later rules over
 // earlier ones unless an earlier one is `!important`.
 struct PageRuleReading {
-    CssPageRule rule;
+    CssPageRule rule; // every page's, but for those below
+    // What a first page or a named one gets instead, with `rule` under it, by selector
+    // (":first", "wide", "wide:first"); empty when the page has no such rules.
+    QMap<QString, CssPageRule> pages;
     // Sheets the page may not read itself (another origin's, fetched without CORS), by URL, in
     // the order they count: their text has to be fetched and handed to the next reading.
     QStringList unreadableSheets;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFMatrix.hh>
@@ -59,8 +60,13 @@ QPDFObjectHandle sheetPage(QPDF& pdf, const PagesPerSheet::Sheet& sheet,
 
 } // namespace
 
-QByteArray placePagesOnSheets(const QByteArray& pdf, const QPageSize& paper, int perSheet,
-                              QString* error) {
+namespace {
+
+// `pdf` with its pages, `per` at a time, drawn on the sheets `sheetFor` gives for them (the
+// index of their first page and the sizes they are drawn at).
+QByteArray rebuilt(const QByteArray& pdf, std::size_t per,
+                   const std::function<PagesPerSheet::Sheet(int, const QList<QSizeF>&)>& sheetFor,
+                   QString* error) {
     try {
         QPDF document;
         document.setSuppressWarnings(true);
@@ -70,7 +76,6 @@ QByteArray placePagesOnSheets(const QByteArray& pdf, const QPageSize& paper, int
         if (originals.empty())
             throw std::runtime_error("the PDF has no pages");
 
-        const std::size_t per = std::size_t(std::max(1, perSheet));
         std::vector<QPDFObjectHandle> sheets;
         for (std::size_t first = 0; first < originals.size(); first += per) {
             std::vector<QPDFObjectHandle> forms;
@@ -82,8 +87,7 @@ QByteArray placePagesOnSheets(const QByteArray& pdf, const QPageSize& paper, int
                 forms.push_back(page.getFormXObjectForPage());
                 sizes << drawnSize(forms.back());
             }
-            sheets.push_back(
-                sheetPage(document, PagesPerSheet::sheetFor(paper, perSheet, sizes), forms));
+            sheets.push_back(sheetPage(document, sheetFor(int(first), sizes), forms));
         }
         for (QPDFPageObjectHelper page : originals)
             pages.removePage(page);
@@ -102,4 +106,25 @@ QByteArray placePagesOnSheets(const QByteArray& pdf, const QPageSize& paper, int
             *error = QStringLiteral("无法把页面排到纸张上：%1").arg(QString::fromUtf8(e.what()));
         return {};
     }
+}
+
+} // namespace
+
+QByteArray placePagesOnSheets(const QByteArray& pdf, const QPageSize& paper, int perSheet,
+                              QString* error) {
+    return rebuilt(
+        pdf, std::size_t(std::max(1, perSheet)),
+        [&](int, const QList<QSizeF>& sizes) {
+            return PagesPerSheet::sheetFor(paper, perSheet, sizes);
+        },
+        error);
+}
+
+QByteArray placePagesOnPapers(const QByteArray& pdf,
+                              const std::function<PagesPerSheet::Sheet(int, QSizeF)>& paperFor,
+                              QString* error) {
+    return rebuilt(
+        pdf, 1,
+        [&](int index, const QList<QSizeF>& sizes) { return paperFor(index, sizes.value(0)); },
+        error);
 }

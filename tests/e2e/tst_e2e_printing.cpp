@@ -233,6 +233,8 @@ private slots:
     void aTabClosedWhileItsDialogIsOpenPrintsNothing();
     void thePagesRulesAsCssMeansThem_data();
     void thePagesRulesAsCssMeansThem();
+    void aFirstPagesMarginsStayOnIt_data();
+    void aFirstPagesMarginsStayOnIt();
     void aSheetOfAnotherOriginIsFetchedWithThePagesCookies();
     void thePrintersMediaIsThePapersOwn();
     void aSheetServedAsAFileIsNoDownload();
@@ -726,10 +728,14 @@ void TestE2ePrinting::thePagesRulesAsCssMeansThem_data() {
         << "cdn-imported" << sheets(a5, 12) << 0 << QString();
     QList<MeasuredPage> first = sheets(a4, 12);
     first[0].top = 60;
-    QTest::newRow("@page :first") << "first-page" << first << 1 << QStringLiteral("6.4 6.8");
+    QTest::newRow("@page :first") << "first-page" << first << 1 << QStringLiteral("6.4");
     QList<MeasuredPage> named = sheets(a4, 10);
     named[1] = {QSizeF(297, 210), 10, 287, 10};
     QTest::newRow("named page, reflowed") << "named-wide" << named << 2 << QStringLiteral("6.4");
+    QList<MeasuredPage> namedMargins = sheets(a4, 12);
+    namedMargins[1] = {QSizeF(297, 210), 20, 277, 20};
+    QTest::newRow("named page, its own margins")
+        << "named-margins" << namedMargins << 2 << QStringLiteral("6.4");
 }
 
 void TestE2ePrinting::thePagesRulesAsCssMeansThem() {
@@ -780,16 +786,69 @@ void TestE2ePrinting::thePagesRulesAsCssMeansThem() {
         limited << what;
     }
     QVERIFY(cards >= 2);
-    if (!limited.isEmpty())
-        QSKIP(qPrintable(
-            QStringLiteral("Qt WebEngine %1.%2 cannot: %3")
-                .arg(QT_VERSION_MAJOR)
-                .arg(QT_VERSION_MINOR)
-                .arg(limitedPage == 1
-                         ? QStringLiteral("its printToPdf always lays every page out on the "
-                                          "caller's margins, never a page's own @page margins; ")
-                         : QStringLiteral("it lays every page out on one paper's width; ")) +
-            limited.join("; ")));
+    if (limited.isEmpty())
+        return;
+    const QString why =
+        limitedPage == 1 ? QStringLiteral("its printToPdf always lays every page out on the "
+                                          "caller's margins, never a page's own @page margins")
+        : pages[limitedPage - 1].left != pages[0].left
+            ? QStringLiteral("it lays every page out on one paper's width and the caller's margins")
+            : QStringLiteral("it lays every page out on one paper's width");
+    QSKIP(qPrintable(QStringLiteral("Qt WebEngine %1.%2 cannot: %3; %4")
+                         .arg(QT_VERSION_MAJOR)
+                         .arg(QT_VERSION_MINOR)
+                         .arg(why, limited.join("; "))));
+}
+
+void TestE2ePrinting::aFirstPagesMarginsStayOnIt_data() {
+    QTest::addColumn<QPageRanges>("pages");
+    QTest::addColumn<int>("perSheet");
+    // Where each page's text starts, in millimetres from its sheet's top, left half then right.
+    QTest::addColumn<QList<double>>("tops");
+    QTest::addColumn<QString>("words");
+    QTest::newRow("page 1 alone") << range(1, 1) << 1 << QList<double>{60} << "Page 1 of 2";
+    QTest::newRow("page 2 alone") << range(2, 2) << 1 << QList<double>{12} << "Page 2 of 2";
+    QTest::newRow("2 to an A3 sheet")
+        << QPageRanges() << 2 << QList<double>{60, 12} << "Page 1 of 2";
+}
+
+void TestE2ePrinting::aFirstPagesMarginsStayOnIt() {
+    if (QT_VERSION < QT_VERSION_CHECK(6, 8, 0))
+        QSKIP("Qt WebEngine before 6.8 lays every page out on one paper's width: the shell "
+              "gives every page the margins of @page");
+    QFETCH(QPageRanges, pages);
+    QFETCH(int, perSheet);
+    QFETCH(QList<double>, tops);
+    QFETCH(QString, words);
+    const QString pdf = output.filePath(QStringLiteral("first-%1-%2.pdf")
+                                            .arg(pages.isEmpty() ? 0 : pages.firstPage())
+                                            .arg(perSheet));
+    PrintSettings settings = toPdf(pdf, pages);
+    if (perSheet > 1) {
+        settings.layout.setPageSize(QPageSize(QPageSize::A3));
+        settings.pagesPerSheet = perSheet;
+    }
+    bool ok = false;
+    QStringList errors;
+    QVERIFY(printPaper(paperQuery(QStringLiteral("first-page")), settings, &ok, &errors));
+    QVERIFY2(ok, qPrintable(errors.join('\n')));
+    const PrintedPaper printed = readPdfFile(pdf, true);
+    QVERIFY(printed.pageCount >= 1);
+    const QSizeF sheet = printed.pageSizes[0] / pointsPerMm;
+    const QSizeF want = perSheet > 1 ? QSizeF(420, 297) : QSizeF(210, 297);
+    QVERIFY2(qAbs(sheet.width() - want.width()) < 1.5 && qAbs(sheet.height() - want.height()) < 1.5,
+             qPrintable(QStringLiteral("%1 x %2 mm").arg(sheet.width()).arg(sheet.height())));
+    QVERIFY2(printed.texts[0].simplified().contains(words), qPrintable(printed.texts[0]));
+    const QImage image = printed.images[0];
+    for (qsizetype i = 0; i < tops.size(); ++i) {
+        const int width = image.width() / int(tops.size());
+        const double top = topOfInk(image.copy(int(i) * width, 0, width, image.height()));
+        QVERIFY2(top >= tops[i] - 0.5 && top < tops[i] + 3,
+                 qPrintable(QStringLiteral("page %1 of the sheet: text from %2 mm, not %3")
+                                .arg(i + 1)
+                                .arg(top)
+                                .arg(tops[i])));
+    }
 }
 
 void TestE2ePrinting::aSheetOfAnotherOriginIsFetchedWithThePagesCookies() {

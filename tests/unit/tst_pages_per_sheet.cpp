@@ -83,6 +83,7 @@ private slots:
     void pagesGoLeftToRightThenTopToBottom_data();
     void pagesGoLeftToRightThenTopToBottom();
     void thePdfOfTheSheetsKeepsThePagesText();
+    void eachPageGoesOnItsOwnPaperUnscaled();
     void aPdfThatCannotBeReadIsSaid();
     void aPrinterIsAskedToPlaceThePages();
 };
@@ -202,6 +203,52 @@ void TestPagesPerSheet::thePdfOfTheSheetsKeepsThePagesText() {
                                 .arg(text(own))));
     }
     QCOMPARE(document->getAllText(2).text().count(QStringLiteral("Page")), 1);
+}
+
+void TestPagesPerSheet::eachPageGoesOnItsOwnPaperUnscaled() {
+    const QPageLayout area(QPageSize(QSizeF(186, 225), QPageSize::Millimeter),
+                           QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
+    const QByteArray laidOut = paperOf(area, 3);
+    const QSizeF a4 = QSizeF(210, 297) * pointsPerMm, a4Lying = a4.transposed();
+    // The first page 60 mm down, the others on a lying sheet 12 mm in.
+    const QPointF firstAt = QPointF(12, 60) * pointsPerMm, othersAt = QPointF(12, 12) * pointsPerMm;
+    QList<int> asked;
+    QString error;
+    const QByteArray pdf = placePagesOnPapers(
+        laidOut,
+        [&](int index, QSizeF size) {
+            asked << index;
+            return PagesPerSheet::Sheet{index == 0 ? a4 : a4Lying,
+                                        {QRectF(index == 0 ? firstAt : othersAt, size)}};
+        },
+        &error);
+    QVERIFY2(!pdf.isEmpty(), qPrintable(error));
+    QCOMPARE(asked, (QList<int>{0, 1, 2}));
+    LoadedPdf pages(laidOut);
+    LoadedPdf document(pdf);
+    QCOMPARE(document->pageCount(), 3);
+    for (int page = 0; page < 3; ++page) {
+        const QSizeF paper = page == 0 ? a4 : a4Lying;
+        const QSizeF size = document->pagePointSize(page);
+        QVERIFY2(near(QRectF(QPointF(), size), QRectF(QPointF(), paper)),
+                 qPrintable(text(QRectF(QPointF(), size))));
+        const QString words = QStringLiteral("Page %1").arg(page + 1);
+        const QRectF own = placeOfWords(*pages, page, words);
+        const QRectF place = placeOfWords(*document, page, words);
+        const QPointF at = page == 0 ? firstAt : othersAt;
+        QVERIFY2(!own.isNull() && near(place, own.translated(at), 1.5),
+                 qPrintable(QStringLiteral("page %1 at %2, on its area at %3")
+                                .arg(page + 1)
+                                .arg(text(place), text(own))));
+    }
+    QVERIFY(placePagesOnPapers(
+                "not a PDF",
+                [](int, QSizeF size) {
+                    return PagesPerSheet::Sheet{size, {}};
+                },
+                &error)
+                .isEmpty());
+    QVERIFY2(error.startsWith(QStringLiteral("无法把页面排到纸张上：")), qPrintable(error));
 }
 
 void TestPagesPerSheet::aPdfThatCannotBeReadIsSaid() {

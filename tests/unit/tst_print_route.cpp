@@ -4,6 +4,7 @@
 #include "printing/route/CssPageRule.h"
 #include "printing/route/CupsJob.h"
 #include "printing/route/DefaultPageLayout.h"
+#include "printing/route/PageAreas.h"
 #include "printing/route/PageRuleReader.h"
 #include "printing/route/PageSelection.h"
 #include "printing/route/PdfFile.h"
@@ -54,6 +55,7 @@ private slots:
     void thePaperIsThePdfsOwn_data();
     void thePaperIsThePdfsOwn();
     void aPageRuleReadingFromTheScript();
+    void eachKindOfPageOnItsArea();
     void pagesWithinTheDocument_data();
     void pagesWithinTheDocument();
     void cupsOptionsSayWhatWasChosen();
@@ -195,6 +197,13 @@ void TestPrintRoute::aPageRuleReadingFromTheScript() {
     QCOMPARE(reading.rule.marginLeft, QString());
     QCOMPARE(reading.unreadableSheets,
              (QStringList{QStringLiteral("http://a/1.css"), QStringLiteral("http://b/2.css")}));
+    QVERIFY(reading.pages.isEmpty());
+    const PageRuleReading named = pageRuleReadingFromJson(
+        QStringLiteral("{\"rule\":{},\"pages\":{\":first\":{\"marginTop\":\"60mm\"},"
+                       "\"wide\":{\"size\":\"A4 landscape\"}}}"));
+    QCOMPARE(named.pages.keys(), (QStringList{QStringLiteral(":first"), QStringLiteral("wide")}));
+    QCOMPARE(named.pages.value(QStringLiteral(":first")).marginTop, QStringLiteral("60mm"));
+    QCOMPARE(named.pages.value(QStringLiteral("wide")).size, QStringLiteral("A4 landscape"));
     const PageRuleReading nothing = pageRuleReadingFromJson(QStringLiteral("undefined"));
     QCOMPARE(nothing.rule.size, QString());
     QVERIFY(nothing.unreadableSheets.isEmpty());
@@ -204,6 +213,57 @@ void TestPrintRoute::aPageRuleReadingFromTheScript() {
     QVERIFY2(script.endsWith(
                  QStringLiteral("({\"http://a/1.css\":\"@page { margin: 1mm } \\\"); x(\\\"\"})")),
              qPrintable(script.right(60)));
+}
+
+void TestPrintRoute::eachKindOfPageOnItsArea() {
+    constexpr double pointsPerMm = 72 / 25.4;
+    PageRuleReading reading;
+    reading.rule = rule({}, QStringLiteral("12mm"), QStringLiteral("12mm"), QStringLiteral("12mm"),
+                        QStringLiteral("12mm"));
+    // Sizes alone need no areas: the engine applies them itself.
+    reading.pages.insert(QStringLiteral("wide"), rule(QStringLiteral("A4 landscape")));
+    QVERIFY(!marginsDifferByPage(pageAreas(defaultPageLayout(), reading)));
+    reading.pages.insert(QStringLiteral(":first"), rule({}, QStringLiteral("60mm")));
+    reading.pages.insert(QStringLiteral("wide"),
+                         rule(QStringLiteral("A4 landscape"), QStringLiteral("20mm"),
+                              QStringLiteral("20mm"), QStringLiteral("20mm"),
+                              QStringLiteral("20mm")));
+    const QList<PageArea> areas = pageAreas(defaultPageLayout(), reading);
+    QVERIFY(marginsDifferByPage(areas));
+    QCOMPARE(areas.size(), 3);
+    QCOMPARE(areas.first().selector, QString());
+    // Every page's rule lies under the others: the first page keeps its 12 mm sides.
+    QCOMPARE(areas[1].layout.margins(QPageLayout::Millimeter), QMarginsF(12, 60, 12, 12));
+    const QPageLayout handed = areaLayout(areas.first());
+    QVERIFY(qAbs(handed.fullRect(QPageLayout::Millimeter).width() - 186) < 0.1);
+    QVERIFY(qAbs(handed.fullRect(QPageLayout::Millimeter).height() - 273) < 0.1);
+    QCOMPARE(handed.margins(QPageLayout::Millimeter), QMarginsF());
+    const QString script = addPageAreasScript(areas);
+    QVERIFY2(script.contains(QStringLiteral("@page  { size: 186.000mm 273.000mm !important;")) &&
+                 script.contains(QStringLiteral("@page :first { size: 186.000mm 225.000mm")) &&
+                 script.contains(QStringLiteral("@page wide { size: 257.000mm 170.000mm")),
+             qPrintable(script));
+
+    const auto placed = [&](int index, bool startsAtFirst, QSizeF mm) {
+        const PagesPerSheet::Sheet paper =
+            paperForPage(areas, index, startsAtFirst, mm * pointsPerMm);
+        QRectF place = paper.places.value(0);
+        return QPair<QSizeF, QRectF>(paper.size / pointsPerMm, QRectF(place.topLeft() / pointsPerMm,
+                                                                      place.size() / pointsPerMm));
+    };
+    const auto near = [](QPair<QSizeF, QRectF> got, QSizeF paper, QPointF at) {
+        return qAbs(got.first.width() - paper.width()) < 0.1 &&
+               qAbs(got.first.height() - paper.height()) < 0.1 &&
+               qAbs(got.second.left() - at.x()) < 0.1 && qAbs(got.second.top() - at.y()) < 0.1;
+    };
+    const QSizeF a4(210, 297);
+    QVERIFY(near(placed(0, true, {186, 225}), a4, {12, 60}));
+    QVERIFY(near(placed(1, true, {186, 273}), a4, {12, 12}));
+    QVERIFY(near(placed(2, true, {257, 170}), a4.transposed(), {20, 20}));
+    // A range that leaves out the first page has none of its area.
+    QVERIFY(near(placed(0, false, {186, 273}), a4, {12, 12}));
+    // A page on an area nobody asked for keeps every page's margins around it.
+    QVERIFY(near(placed(3, true, {100, 100}), QSizeF(124, 124), {12, 12}));
 }
 
 void TestPrintRoute::pagesWithinTheDocument_data() {
