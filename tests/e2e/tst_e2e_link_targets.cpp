@@ -12,8 +12,10 @@
 namespace {
 
 // A click as a person makes it on the element `id` of the frame `frame` of the page (the page
-// itself when empty).
+// itself when empty), once the page shows.
 void clickIn(WebBrowser* browser, const QString& frame, const QString& id) {
+    // The engine drops a click that comes before the page's first frame.
+    (void)ShellFixture::waitForFirstPaint(browser);
     const QVariant at = ShellFixture::runJavaScript(
         browser, QStringLiteral("(function () {"
                                 "  var frame = '%1' ? document.querySelector('iframe[name=%1]') "
