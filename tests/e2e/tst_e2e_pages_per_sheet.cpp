@@ -102,29 +102,6 @@ QString sizeText(const QSizeF& points) {
         .arg(points.height() / pointsPerMm, 0, 'f', 1);
 }
 
-// An IPP attribute of job `id` as the scheduler holds it, as text; empty when it has none.
-QString jobAttribute(const PrivateCupsd& cupsd, int id, const char* name) {
-    http_t* http = httpConnect2(cupsd.socketPath().toLocal8Bit().constData(), 0, nullptr, AF_LOCAL,
-                                HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
-    if (!http)
-        return {};
-    ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-    const QByteArray uri = "ipp://localhost/jobs/" + QByteArray::number(id);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.constData());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
-    ipp_t* response = cupsDoRequest(http, request, "/");
-    QString value;
-    if (ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_ZERO)) {
-        char text[256];
-        ippAttributeString(attribute, text, sizeof text);
-        value = QString::fromUtf8(text);
-    }
-    ippDelete(response);
-    httpClose(http);
-    return value;
-}
-
 PrintSettings severalToASheet(const QPageSize& sheet, QPageLayout::Orientation pages,
                               int perSheet) {
     PrintSettings settings;
@@ -290,8 +267,8 @@ void TestE2ePagesPerSheet::aPrinterIsAskedForNumberUp() {
     const QList<PrivateCupsd::Job> jobs = cupsd.jobs();
     QCOMPARE(jobs.size(), 1);
     // The job asks CUPS to place the pages, on the sheet chosen; the pages are the engine's, A4.
-    QCOMPARE(jobAttribute(cupsd, jobs.first().id, "number-up"), QStringLiteral("2"));
-    const QString media = jobAttribute(cupsd, jobs.first().id, "media");
+    QCOMPARE(cupsd.jobAttribute(jobs.first().id, "number-up"), QStringLiteral("2"));
+    const QString media = cupsd.jobAttribute(jobs.first().id, "media");
     QVERIFY2(media.contains(QLatin1String("a3"), Qt::CaseInsensitive), qPrintable(media));
     const QList<QSizeF> pages = pageSizesOf(preview);
     QCOMPARE(pages.size(), 10);
